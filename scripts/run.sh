@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 if [ $# -eq 0 ]; then set -- --headless; fi
-exec "$build/app/salon" "$@"
+exec "$build/bin/salon" "$@"
