@@ -1,0 +1,82 @@
+// LanNetMgr: the LAN mode's entry point — discovery, the hosting device's LanSever and the LanClient
+// through which every device (the host included) plays. Start here for the LAN frame sync.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace TavoBasic::Net {
+class IMessageDispatch;
+class MPInfo;
+}  // namespace TavoBasic::Net
+
+namespace platform {
+class LanDiscovery;
+}  // namespace platform
+
+namespace TavoFrameSync::Network {
+
+class LanClient;
+class LanSever;
+
+// Thread contract: CreatHost, CreatClientDiscovery, CreatClient and Close are called from one thread
+// (the game's); OnUpdate from the network thread; SendData and IsConnect from either. Handlers of the
+// table run on the LAN transport's thread, as they are delivered. The table must outlive this manager.
+class LanNetMgr {
+public:
+    static constexpr int PORT = 7777;
+    static constexpr int16_t DATAMSG = 10000;
+
+    explicit LanNetMgr(TavoBasic::Net::IMessageDispatch& messageDispatch);
+    ~LanNetMgr();
+    LanNetMgr(const LanNetMgr&) = delete;
+    LanNetMgr& operator=(const LanNetMgr&) = delete;
+
+    // Broadcasts `broadcastData`, hosts on PORT (or the settings below) and joins in-process.
+    void CreatHost(const std::string& broadcastData);
+    // (Re)starts listening for hosts' broadcasts; ServerRooms() fills as they arrive.
+    void CreatClientDiscovery();
+    // Joins the host at `address` ("a.b.c.d", optionally ":port"; the port defaults to PORT).
+    void CreatClient(const std::string& address);
+    void SendData(const TavoBasic::Net::MPInfo& info);
+    bool IsConnect() const;
+    void Close();
+    // Network thread, every tick: reports a change in the set of discovered hosts.
+    void OnUpdate();
+
+    void OnClientConnect();
+    void OnClientDisconnect();
+
+    // Sender address -> broadcast text of every host heard since discovery started.
+    std::map<std::string, std::string> ServerRooms() const;
+
+    std::function<void(int)> OnConnectCall;
+    std::function<void()> OnServerRoomChange;
+
+    // Settings (loopback by default, so nothing leaves the machine unless asked to).
+    std::string BindAddress = "127.0.0.1";
+    int HostPort = PORT;
+    std::string BroadcastAddress = "127.255.255.255";
+    int BroadcastPort = 47777;
+    // Whether CreatHost also connects the in-process client (a dedicated host plays no chair).
+    bool HostJoinsLocally = true;
+
+    // The host, while this device hosts (for tools and tests); null otherwise.
+    LanSever* Sever() const { return _sever.get(); }
+    // Port the host really listens on (differs from HostPort when that was 0).
+    int ListeningPort() const;
+
+private:
+    TavoBasic::Net::IMessageDispatch& m_messageDispatch;
+    mutable std::mutex m_Mutex;  // guards the three owners below against the network thread
+    std::shared_ptr<LanClient> _client;
+    std::shared_ptr<LanSever> _sever;
+    std::unique_ptr<platform::LanDiscovery> m_discovery;
+    std::size_t _discoverycount = 0;
+};
+
+}  // namespace TavoFrameSync::Network
