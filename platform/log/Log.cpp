@@ -7,7 +7,9 @@
 #include <mutex>
 #include <sstream>
 
+#ifndef BOOST_STACKTRACE_LINK
 #define BOOST_STACKTRACE_LINK
+#endif
 #include <boost/stacktrace.hpp>
 
 namespace platform {

@@ -1,0 +1,182 @@
+// Lifecycle order, phase lists, activation, end-of-frame destruction and search.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+struct Recorder : Component {
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void Awake() override { g_Log.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_Log.push_back(tag + ".OnEnable"); }
+    void Start() override { g_Log.push_back(tag + ".Start"); }
+    void Update() override { g_Log.push_back(tag + ".Update"); }
+    void FixedUpdate() override { g_Log.push_back(tag + ".FixedUpdate"); }
+    void LateUpdate() override { g_Log.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_Log.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_Log.push_back(tag + ".OnDestroy"); }
+};
+
+struct Quiet : Component {};
+
+struct SelfDestroyer : Component {
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        GameObject::Destroy(&gameObject());
+        GameObject::Destroy(&gameObject());  // twice is harmless
+    }
+};
+
+struct Thrower : Component {
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("boom");
+    }
+};
+
+struct Listener : Component {
+    int heard = 0;
+    bool OnMessage(std::string_view message, const std::any&) override {
+        if (message != "ExitMode") return false;
+        ++heard;
+        return true;
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Log.clear();
+        engine.SetTargetFrameRate(100);
+    }
+    Engine engine;
+};
+
+TEST_F(EngineTest, LifecycleOrderOnAnActiveObject) {
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<Recorder>("a");
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    g_Log.clear();
+    engine.Step();  // 0.01 s: no physics step due yet
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    g_Log.clear();
+    engine.Step();  // 0.02 s: one physics step
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    g_Log.clear();
+    GameObject::Destroy(go);
+    EXPECT_TRUE(g_Log.empty());
+    engine.Step();
+    EXPECT_EQ(g_Log.back(), "a.OnDestroy");
+    EXPECT_EQ(g_Log[g_Log.size() - 2], "a.OnDisable");
+}
+
+TEST_F(EngineTest, DestructionTakesEffectAtFrameEndAndRefsReadAbsent) {
+    GameObject* go = GameObject::Create("Doomed");
+    GameObject* child = GameObject::Create("Child");
+    child->transform().SetParent(&go->transform());
+    auto* s = go->AddComponent<SelfDestroyer>();
+    Ref<GameObject> ref(go);
+    Ref<GameObject> childRef(child);
+    Ref<SelfDestroyer> compRef(s);
+    engine.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(engine.Find("Doomed"), nullptr);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST_F(EngineTest, ComponentsWithoutUpdateLeaveThePhaseLists) {
+    for (int i = 0; i < 10; ++i) GameObject::Create()->AddComponent<Quiet>();
+    GameObject::Create()->AddComponent<Recorder>();
+    engine.RunFrames(3);
+    EXPECT_EQ(engine.PhaseListSize(0), 1u);
+    EXPECT_EQ(engine.PhaseListSize(2), 1u);
+}
+
+TEST_F(EngineTest, InactiveObjectsAwakeOnFirstActivation) {
+    GameObject* go = GameObject::Create("Sleeper");
+    go->SetActive(false);
+    go->AddComponent<Recorder>("s");
+    EXPECT_TRUE(g_Log.empty());
+    engine.Step();
+    EXPECT_TRUE(g_Log.empty());
+    go->SetActive(true);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+    g_Log.clear();
+    go->SetActive(false);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"s.OnDisable"}));
+    g_Log.clear();
+    engine.Step();
+    EXPECT_TRUE(g_Log.empty());
+}
+
+TEST_F(EngineTest, AnExceptionEndsOnlyThatCallback) {
+    auto* t = GameObject::Create()->AddComponent<Thrower>();
+    GameObject::Create()->AddComponent<Recorder>("after");
+    engine.RunFrames(2);
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "after.Update"), 2);
+}
+
+TEST_F(EngineTest, SearchByKindNameAndPath) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    GameObject* main = GameObject::Create("Main");
+    main->transform().SetParent(&canvas->transform());
+    main->AddComponent<Listener>();
+    EXPECT_EQ(engine.Find("Canvas/Main"), main);
+    EXPECT_EQ(engine.Find("Main"), main);
+    EXPECT_EQ(engine.FindObjectOfType<Listener>(), main->GetComponent<Listener>());
+    canvas->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Listener>(), nullptr);
+    EXPECT_NE(engine.FindObjectOfType<Listener>(true), nullptr);
+}
+
+TEST_F(EngineTest, SendMessageReachesComponentsThatAnswer) {
+    GameObject* shaver = GameObject::Create("Shaver");
+    auto* a = shaver->AddComponent<Listener>();
+    shaver->AddComponent<Quiet>();
+    EXPECT_TRUE(shaver->SendMessage("ExitMode"));
+    EXPECT_FALSE(shaver->SendMessage("Unknown"));
+    EXPECT_EQ(a->heard, 1);
+}
+
+TEST_F(EngineTest, ObjectsKeptAcrossSceneLoads) {
+    engine.RegisterSceneBuilder("Next", [] { GameObject::Create("Fresh"); });
+    GameObject* kept = GameObject::Create("Kept");
+    GameObject::DontDestroyOnLoad(kept);
+    Ref<GameObject> lost(GameObject::Create("Lost"));
+    ASSERT_TRUE(engine.LoadScene("Next"));
+    engine.Step();
+    EXPECT_FALSE(lost);
+    EXPECT_NE(engine.Find("Kept"), nullptr);
+    EXPECT_NE(engine.Find("Fresh"), nullptr);
+    EXPECT_FALSE(engine.LoadScene("Missing"));
+}
+
+TEST_F(EngineTest, SimulatedClockAdvancesOneFramePerStep) {
+    engine.RunFrames(100);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 1.0f, 1e-4);
+    EXPECT_EQ(engine.fixedStepCount(), 50);
+    engine.SetTimeScale(0.5f);
+    engine.RunFrames(100);
+    EXPECT_NEAR(Time::time(), 1.5f, 1e-4);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0f, 1e-4);
+    engine.SetPaused(true);
+    engine.RunFrames(10);
+    EXPECT_NEAR(Time::time(), 1.5f, 1e-4);
+}
+
+}  // namespace
