@@ -1,0 +1,14 @@
+// A ray in world space: physics queries, camera picking and painting share it.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace platform
