@@ -1,0 +1,156 @@
+// Channel masks, names and formatting of the channel log.
+#include "logging/XDebug.h"
+
+#include <gtest/gtest.h>
+
+#include "logging/LogHelper.h"
+#include "logging/LogWriteOut.h"
+#include "tests/logging/LogCapture.h"
+
+using TavoBasic::LogHelper;
+using TavoBasic::XDebug;
+
+class XDebugTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XDebug::keyDic.clear();
+        XDebug::SetMask(LogHelper::NOLOG);
+        LogHelper::Init();
+    }
+    void TearDown() override {
+        XDebug::SetMask(LogHelper::NOLOG);
+        XDebug::keyDic.clear();
+    }
+    LogCapture m_Log;
+};
+
+TEST_F(XDebugTest, MaskStartsEmpty) {
+    // A fresh process: nothing has touched the mask before the fixture, which only stores 0.
+    EXPECT_EQ(0u, XDebug::Mask());
+    XDebug::Log("x", LogHelper::Socket);
+    XDebug::LogError("x", LogHelper::Socket);
+    XDebug::LogFormat(LogHelper::Socket, "a{0}", 5);
+    EXPECT_TRUE(m_Log.Lines().empty());
+}
+
+TEST_F(XDebugTest, MaskDecidesAndNamePrefixes) {
+    struct Case {
+        uint32_t mask;
+        uint32_t key;
+        const char* expected;  // nullptr: nothing written
+    };
+    const Case cases[] = {
+        {0, 32, nullptr},
+        {32, 32, "[socket]x"},
+        {0x10000, 0x30000, "[NoName]x"},  // Net is active when either of its bits is
+        {0x20000, 0x30000, "[NoName]x"},
+        {0x20000, 0x10000, nullptr},
+        {0x40000, 0x40000, "[sys]x"},
+        {LogHelper::ALLLOG, 0x80000000u, "[NoName]x"},
+        {LogHelper::ALLLOG, 1, "[dev1]x"},
+        {0x7FFFFFFF, 0x80000000u, nullptr},
+        {LogHelper::ALLLOG, 0, nullptr},  // a key with no bit is never active
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "mask 0x" << c.mask << " key 0x" << c.key);
+        LogCapture capture;
+        XDebug::SetMask(c.mask);
+        XDebug::Log("x", c.key);
+        std::vector<std::string> texts = capture.Texts();
+        if (c.expected) {
+            ASSERT_EQ(1u, texts.size());
+            EXPECT_EQ(c.expected, texts[0]);
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+    }
+}
+
+TEST_F(XDebugTest, LevelsFollowTheCall) {
+    XDebug::SetMask(LogHelper::ALLLOG);
+    XDebug::Log("i", LogHelper::DEV2);
+    XDebug::LogWarning("w", LogHelper::DEV3);
+    XDebug::LogError("e", LogHelper::DEV4);
+    XDebug::LogErrorFormat(LogHelper::DEV5, "{0}-{1}", "e", 2);
+    std::vector<LoggedLine> lines = m_Log.Lines();
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ("[dev2]i", lines[0].text);
+    EXPECT_EQ(platform::LogLevel::Info, lines[0].level);
+    EXPECT_EQ("[dev3]w", lines[1].text);
+    EXPECT_EQ(platform::LogLevel::Warning, lines[1].level);
+    EXPECT_EQ("[dev4]e", lines[2].text);
+    EXPECT_EQ(platform::LogLevel::Error, lines[2].level);
+    EXPECT_EQ("[dev5]e-2", lines[3].text);
+    EXPECT_EQ(platform::LogLevel::Error, lines[3].level);
+}
+
+TEST_F(XDebugTest, FormatTakesArgumentsAfterTheChannelPrefix) {
+    XDebug::SetMask(LogHelper::Socket);
+    XDebug::LogFormat(LogHelper::Socket, "a{0}", 5);
+    XDebug::LogFormat(LogHelper::Socket, "{1}{0}{1}", "x", 'y');
+    XDebug::LogFormat(LogHelper::Socket, "{{literal}} {0}", true);
+    XDebug::LogFormat(LogHelper::Socket, "no args {0}");
+    EXPECT_EQ((std::vector<std::string>{"[socket]a5", "[socket]yxy", "[socket]{literal} True", "[socket]no args {0}"}),
+              m_Log.Texts());
+}
+
+TEST_F(XDebugTest, BracesInAChannelNameAreNotPlaceholders) {
+    XDebug::AddKeyInfo(0x100, "odd{0}");
+    XDebug::SetMask(0x100);
+    XDebug::LogFormat(0x100, "v={0}", 7);
+    EXPECT_EQ(std::vector<std::string>{"[odd{0}]v=7"}, m_Log.Texts());
+}
+
+TEST_F(XDebugTest, NamesRegisterAndReplace) {
+    EXPECT_EQ("NoName", XDebug::Key2Name(0x1234));
+    EXPECT_EQ("NoName", XDebug::Key2Name(LogHelper::Net));
+    EXPECT_EQ("NoName", XDebug::Key2Name(0x80000000u));
+    XDebug::AddKeyInfo(0x1234, "mine");
+    EXPECT_EQ("mine", XDebug::Key2Name(0x1234));
+    XDebug::AddKeyInfo(0x1234, "again");
+    EXPECT_EQ("again", XDebug::Key2Name(0x1234));
+}
+
+TEST_F(XDebugTest, InitRegistersTheTable) {
+    const std::pair<uint32_t, const char*> table[] = {
+        {1, "dev1"}, {2, "dev2"}, {4, "dev3"}, {8, "dev4"}, {16, "dev5"}, {32, "socket"},
+        {0x10000, "message"}, {0x20000, "c_hot"}, {0x40000, "sys"},
+    };
+    for (auto [key, name] : table) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, XDebug::Key2Name(key));
+    }
+    EXPECT_EQ(9u, XDebug::keyDic.size());
+    static_assert(LogHelper::Net == (LogHelper::Message | LogHelper::CLIENT_HOT));
+}
+
+namespace {
+struct Probe {
+    int* count;
+};
+std::ostream& operator<<(std::ostream& out, const Probe& p) {
+    ++*p.count;
+    return out << "probe";
+}
+}  // namespace
+
+TEST_F(XDebugTest, ContentIsTurnedIntoTextOnlyWhenActive) {
+    int count = 0;
+    XDebug::Log(Probe{&count}, LogHelper::DEV1);
+    EXPECT_EQ(0, count);
+    XDebug::SetMask(LogHelper::DEV1);
+    XDebug::Log(Probe{&count}, LogHelper::DEV1);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(std::vector<std::string>{"[dev1]probe"}, m_Log.Texts());
+}
+
+TEST_F(XDebugTest, SafeReleaseWriteOutStopsAndForgetsTheWriter) {
+    XDebug::SafeReleaseWriteOut();  // nothing set: nothing happens
+    auto writer = TavoBasic::LogWriteOut::Create();
+    XDebug::SetWriteOut(writer);
+    EXPECT_EQ(writer, XDebug::WriteOut());
+    LogHelper::OnGameOver();
+    EXPECT_EQ(nullptr, XDebug::WriteOut());
+    EXPECT_FALSE(writer->IsOpen.load());
+    XDebug::SafeReleaseWriteOut();
+}
