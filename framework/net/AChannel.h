@@ -1,0 +1,86 @@
+// AChannel: the abstract transport channel a session talks through; AService: the owner of channels.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "framework/net/MemoryStream.h"
+#include "framework/net/NetworkHelper.h"
+
+namespace TavoBasic::Net {
+
+enum class ChannelType { Connect = 0, Accept = 1 };
+
+class AService;
+
+class AChannel : public std::enable_shared_from_this<AChannel> {
+public:
+    using ErrorCallback = std::function<void(AChannel& channel, int code)>;
+    using ReadCallback = std::function<void(MemoryStream& payload)>;
+    using ConnectCallback = std::function<void(AChannel& channel, int code)>;
+
+    AChannel(AService* service, ChannelType type);
+    virtual ~AChannel() = default;
+
+    virtual bool IsConnect() const = 0;
+    virtual MemoryStream* Stream() = 0;
+    // The callbacks run on socket completion threads. Setting them is thread-safe; a callback cleared
+    // while it runs finishes that call.
+    virtual void OnRead(MemoryStream& stream);
+    virtual void OnError(int code);
+    virtual void OnConnect(int code);
+    virtual void Start() = 0;
+    virtual void Send(const MemoryStream& stream) = 0;
+    virtual void Close() = 0;
+    virtual void Dispose();
+
+    void SetErrorCallback(ErrorCallback callback);
+    void SetReadCallback(ReadCallback callback);
+    void SetConnectCallback(ConnectCallback callback);
+    void ClearCallbacks();
+
+    ChannelType GetChannelType() const { return m_ChannelType; }
+    int64_t Id() const { return m_Id; }
+    AService* Service() const { return m_Service; }
+    int Error() const { return m_Error.load(); }
+    IPEndPoint RemoteAddress;
+    bool IsDisposed() const { return m_IsDisposed.load(); }
+
+protected:
+    std::atomic<bool> m_IsDisposed{false};
+
+private:
+    ChannelType m_ChannelType;
+    int64_t m_Id;
+    AService* m_Service;
+    std::atomic<int> m_Error{0};
+    mutable std::mutex m_CallbackMutex;
+    std::shared_ptr<const ErrorCallback> errorCallback;
+    std::shared_ptr<const ReadCallback> readCallback;
+    std::shared_ptr<const ConnectCallback> connectCallback;
+};
+
+class AService {
+public:
+    using AcceptCallback = std::function<void(std::shared_ptr<AChannel> channel)>;
+    virtual ~AService() = default;
+
+    virtual std::shared_ptr<AChannel> GetChannel(int64_t id) = 0;
+    virtual std::shared_ptr<AChannel> ConnectChannel(const IPEndPoint& endPoint) = 0;
+    virtual std::shared_ptr<AChannel> ConnectChannel(const std::string& address) = 0;
+    virtual void Remove(int64_t id) = 0;
+    virtual void Update() = 0;
+    virtual void Dispose() = 0;
+    virtual void OnAccept(std::shared_ptr<AChannel> channel) {
+        if (acceptCallback) acceptCallback(std::move(channel));
+    }
+
+    AcceptCallback acceptCallback;
+    std::atomic<bool> IsDisposed{false};
+};
+
+}  // namespace TavoBasic::Net

@@ -1,0 +1,23 @@
+// The payload substitution with its 8-bit check sum, in a portable form and an AVX2 form that give the
+// same bytes. Map() picks the fast form when the CPU has it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TavoBasic::Net::ByteMapper {
+
+// Replaces every byte b by g_SendByteMap[b] in place; returns the 8-bit sum of the original bytes.
+uint8_t Map(uint8_t* data, size_t size);
+// Replaces every byte by g_RecvByteMap[b] in place; returns the 8-bit sum of the restored bytes.
+uint8_t Unmap(uint8_t* data, size_t size);
+
+uint8_t MapPortable(uint8_t* data, size_t size);
+uint8_t UnmapPortable(uint8_t* data, size_t size);
+// Only when HasAvx2(); otherwise they fall back to the portable form.
+uint8_t MapAvx2(uint8_t* data, size_t size);
+uint8_t UnmapAvx2(uint8_t* data, size_t size);
+
+bool HasAvx2();
+
+}  // namespace TavoBasic::Net::ByteMapper

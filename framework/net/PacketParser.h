@@ -1,0 +1,51 @@
+// PacketParser: frames outgoing payloads into a send buffer and cuts the received byte stream into
+// checked payloads (see PacketFormat.h for the layout).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/net/CircularBuffer.h"
+#include "framework/net/MemoryStream.h"
+
+namespace TavoBasic::Net {
+
+enum class ParserState { PacketSize = 0, PacketBody = 1 };
+
+class PacketParser {
+public:
+    struct HeadInfo {
+        uint8_t cbDataKind = 0;
+        uint8_t cbCheckCode = 0;
+        uint16_t wPacketSize = 0;
+    };
+
+    // The buffers and the payload stream belong to the channel and must outlive the parser.
+    PacketParser(CircularBuffer& recvBuffer, CircularBuffer& sendBuffer, MemoryStream& memoryStream);
+
+    // Frames bytes [0, length) of the stream into sendBuffer (mapped, with its check byte). Throws
+    // "send packet too large" when the packet would pass 65535 bytes.
+    bool SendHandle(const MemoryStream& stream);
+    bool SendHandle(const uint8_t* payload, size_t length);
+    // True when a checked payload is ready (GetPacket). Throws "recv packet size error" on a size below 4.
+    bool RecvHandle();
+    // The payload; valid until the next RecvHandle.
+    MemoryStream& GetPacket();
+    void Clear();
+
+    // Frames one payload into `out` (header + mapped payload); `out` must hold length + 4 bytes.
+    static void Frame(const uint8_t* payload, size_t length, uint8_t* out);
+
+    ParserState state = ParserState::PacketSize;
+    HeadInfo sendinfo;
+    HeadInfo recinfo;
+    bool isOK = false;
+
+private:
+    bool UnmapperBuffer();
+
+    CircularBuffer& recvBuffer;
+    CircularBuffer& sendBuffer;
+    MemoryStream& memoryStream;
+};
+
+}  // namespace TavoBasic::Net

@@ -1,0 +1,73 @@
+// TChannel: an AChannel over one TCP socket — asynchronous connect, a receive loop that cuts packets, and a
+// send loop that drains the framed send buffer one chunk at a time.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "framework/net/AChannel.h"
+#include "framework/net/CircularBuffer.h"
+#include "framework/net/PacketParser.h"
+
+namespace platform::net {
+class TcpSocket;
+}
+
+namespace TavoBasic::Net {
+
+class TService;
+
+// Threads: Send from any thread (frames under the send lock); receive and send completions on the socket's
+// strand; StartSend from the network thread or a completion. The send lock guards sendBuffer, isSending and
+// IsCloseing; the receive side (recvBuffer, parser state) is touched only by the one receive in flight.
+class TChannel : public AChannel {
+public:
+    TChannel(TService* service, const IPEndPoint& endPoint);
+    TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> connected);
+    ~TChannel() override;
+
+    bool IsConnect() const override { return isConnected.load(); }
+    MemoryStream* Stream() override { return readStream.get(); }
+    bool IsSending() const;
+    bool IsCloseing() const;
+
+    void Start() override;
+    // Throws "TChannel已经被Dispose, 不能发送消息" once disposed.
+    void Send(const MemoryStream& stream) override;
+    void Send(const uint8_t* payload, size_t length);
+    void Close() override;
+    void Dispose() override;
+    void OnError(int code) override;
+
+    // Starts sending what sendBuffer holds unless a send is in flight (TService::Update calls it).
+    void StartSend();
+    // Bytes framed and not yet handed to the socket.
+    int64_t PendingSend() const;
+
+private:
+    void ConnectAsync();
+    void RecvAsync();
+    void OnRecvComplete(int error, size_t bytes);
+    void SendAsync();
+    void OnSendComplete(int error, size_t bytes);
+    void RemoveFromService();
+
+    TService* m_TService;
+    std::shared_ptr<platform::net::TcpSocket> socket;
+    std::unique_ptr<CircularBuffer> recvBuffer;
+    std::unique_ptr<CircularBuffer> sendBuffer;
+    std::unique_ptr<MemoryStream> readStream;
+    std::unique_ptr<MemoryStream> recvStream;
+    std::unique_ptr<PacketParser> parser;
+
+    mutable std::mutex m_SendMutex;
+    bool isSending = false;
+    bool m_IsCloseing = false;
+    std::atomic<bool> isRecving{false};
+    std::atomic<bool> isConnected{false};
+    std::atomic<bool> m_Connecting{false};
+    std::atomic<bool> m_ErrorReported{false};
+};
+
+}  // namespace TavoBasic::Net

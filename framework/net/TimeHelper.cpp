@@ -1,0 +1,16 @@
+// Wall-clock time stamps for the wire (the network layer, not game logic).
+#include "framework/net/TimeHelper.h"
+
+#include <chrono>
+
+namespace TavoBasic::Net {
+
+int64_t TimeHelper::ClientNow(int64_t divisor) {
+    if (divisor == 0) return 0;
+    auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count() / 100;
+    int64_t ticks = since1970;  // (UTC ticks - epoch)
+    return ticks / divisor;
+}
+
+}  // namespace TavoBasic::Net
