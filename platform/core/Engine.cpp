@@ -47,7 +47,9 @@ double RealClock::Now() {
     return static_cast<double>(ns - m_StartNs) * 1e-9;
 }
 
-Engine::Engine(EngineOptions options) : m_Options(options), m_Previous(g_Current) {
+Engine::Engine(EngineOptions options) : m_Options(options), m_RunId(0), m_Previous(g_Current) {
+    static uint64_t nextRunId = 1;
+    m_RunId = nextRunId++;
     if (options.simulatedClock)
         m_Clock = std::make_unique<SimulatedClock>();
     else

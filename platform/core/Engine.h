@@ -73,6 +73,8 @@ public:
     // The current engine. Asserts when there is none (create a platform::Engine first).
     static Engine& Current();
     static Engine* TryCurrent();
+    // A number unique to this engine in the process (engines may reuse an address).
+    uint64_t runId() const { return m_RunId; }
 
     // Runs one frame; RunFrames runs n. With the real clock, Step does not sleep: Run paces frames.
     void Step();
@@ -185,6 +187,7 @@ private:
     bool ResumeOne(RoutineState& state);
 
     EngineOptions m_Options;
+    uint64_t m_RunId;
     Engine* m_Previous = nullptr;
     std::unique_ptr<Clock> m_Clock;
 

@@ -34,7 +34,8 @@ AssetLoader::AssetLoader(std::string rootName) : m_RootName(std::move(rootName))
 
 AssetLoader::~AssetLoader() {
     *m_Alive = false;
-    if (m_SystemId && Engine::TryCurrent() == m_Engine) Engine::Current().RemoveSystem(m_SystemId);
+    if (m_SystemId && Engine::TryCurrent() && Engine::Current().runId() == m_EngineRun)
+        Engine::Current().RemoveSystem(m_SystemId);
 }
 
 std::shared_ptr<AssetHandle> AssetLoader::Load(std::string_view path) {
@@ -51,8 +52,8 @@ std::shared_ptr<AssetHandle> AssetLoader::LoadAsync(std::string_view path) {
     m_Live.push_back(handle);
     m_Pending.push_back(handle);
     Engine* engine = Engine::TryCurrent();
-    if (engine && engine != m_Engine) {
-        m_Engine = engine;
+    if (engine && engine->runId() != m_EngineRun) {
+        m_EngineRun = engine->runId();
         m_SystemId = engine->AddSystem(SystemPhase::Input, [this] { CompletePending(); }, -100);
     }
     return handle;

@@ -66,7 +66,7 @@ private:
     std::vector<std::shared_ptr<AssetHandle>> m_Live;
     std::vector<std::shared_ptr<AssetHandle>> m_Pending;
     int m_SystemId = 0;
-    void* m_Engine = nullptr;
+    uint64_t m_EngineRun = 0;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);  // seen by AssetRelease components
 };
 
