@@ -302,8 +302,31 @@ size_t Engine::PhaseListSize(int phase) const {
 
 // ---- activation ----
 
+Engine::InstantiateScope::InstantiateScope() { ++Engine::Current().m_DeferDepth; }
+
+Engine::InstantiateScope::~InstantiateScope() {
+    Engine& e = Engine::Current();
+    if (--e.m_DeferDepth == 0) e.FlushDeferredAttach();
+}
+
+void Engine::FlushDeferredAttach() {
+    std::vector<Ref<Component>> deferred;
+    deferred.swap(m_DeferredAttach);
+    for (auto& ref : deferred) {
+        Component* c = ref.Get();
+        if (!c || c->m_Awoken || c->m_Destroying || !c->gameObject().activeInHierarchy()) continue;
+        c->m_Awoken = true;
+        Guard("Awake", c, [c] { c->Awake(); });
+        if (ref.Get() && !c->m_Destroying && c->m_Enabled && c->gameObject().activeInHierarchy()) EnableComponent(*c);
+    }
+}
+
 void Engine::OnComponentAttached(Component& c) {
     GameObject& object = c.gameObject();
+    if (m_DeferDepth > 0) {
+        m_DeferredAttach.emplace_back(&c);
+        return;
+    }
     if (!object.activeInHierarchy()) return;
     c.m_Awoken = true;
     Guard("Awake", &c, [&c] { c.Awake(); });
@@ -344,7 +367,7 @@ void Engine::OnActivationChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::ActivateTree(GameObject& object) {
-    if (!object.m_ActiveSelf || object.m_Destroying) return;
+    if (!object.m_ActiveSelf || object.m_Destroying || m_DeferDepth > 0) return;
     // Snapshot: Awake and OnEnable may add components or children.
     std::vector<Ref<Component>> components;
     for (auto& c : object.m_Components) components.emplace_back(c.get());

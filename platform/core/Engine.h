@@ -146,6 +146,17 @@ public:
     std::vector<GameObject*> RootObjects() const;
     size_t ObjectCount() const { return m_Objects.size(); }
 
+    // While a scope is open, components added to active objects wait for Awake and OnEnable until the
+    // outermost scope closes; then they run in the order the components were added. Template
+    // instantiation opens one, so a template's components see each other's authored fields in Awake.
+    class InstantiateScope {
+    public:
+        InstantiateScope();
+        ~InstantiateScope();
+        InstantiateScope(const InstantiateScope&) = delete;
+        InstantiateScope& operator=(const InstantiateScope&) = delete;
+    };
+
     // Engine use by GameObject, Component and the routine scheduler.
     GameObject* NewObject(std::string name);
     void QueueDestroy(GameObject* object);
@@ -185,6 +196,7 @@ private:
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);
     bool ResumeOne(RoutineState& state);
+    void FlushDeferredAttach();
 
     EngineOptions m_Options;
     uint64_t m_RunId;
@@ -205,6 +217,8 @@ private:
     bool m_PhaseDirty[3] = {false, false, false};
 
     std::vector<Ref<Component>> m_PendingStart;
+    int m_DeferDepth = 0;
+    std::vector<Ref<Component>> m_DeferredAttach;
     std::vector<Ref<GameObject>> m_DestroyObjects;
     std::vector<Ref<Component>> m_DestroyComponents;
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +61,9 @@ std::shared_ptr<Asset> ReadTextFile(const std::string& file, std::string* error)
 }  // namespace
 
 GameObject* Template::Instantiate(Transform* parent) const {
-    GameObject* object = m_Builder ? m_Builder() : nullptr;
+    if (!m_Builder) return nullptr;
+    Engine::InstantiateScope scope;  // Awake runs once the whole tree exists, as authored
+    GameObject* object = m_Builder();
     if (object && parent) object->transform().SetParent(parent, true);
     return object;
 }

@@ -180,3 +180,31 @@ TEST_F(EngineTest, SimulatedClockAdvancesOneFramePerStep) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Reader : platform::Component {
+    int authored = 0;
+    int seenInAwake = -1;
+    bool siblingSeen = false;
+    void Awake() override {
+        seenInAwake = authored;
+        siblingSeen = gameObject().GetComponent<Listener>() != nullptr;
+    }
+};
+
+TEST_F(EngineTest, AnInstantiateScopeDefersAwakeUntilTheTreeIsBuilt) {
+    Reader* reader;
+    {
+        Engine::InstantiateScope scope;
+        GameObject* root = GameObject::Create("Root");
+        reader = root->AddComponent<Reader>();
+        reader->authored = 7;
+        root->AddComponent<Listener>();
+        EXPECT_EQ(reader->seenInAwake, -1);
+    }
+    EXPECT_EQ(reader->seenInAwake, 7);
+    EXPECT_TRUE(reader->siblingSeen);
+}
+
+}  // namespace
