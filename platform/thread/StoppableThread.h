@@ -23,7 +23,7 @@ public:
     StoppableThread(const StoppableThread&) = delete;
     StoppableThread& operator=(const StoppableThread&) = delete;
 
-    // Starts the body; a thread already running is stopped and joined first.
+    // Starts the body; a thread already running is stopped and joined first. Not from the body.
     void Start(Body body) {
         Stop();
         m_StopEvent.Reset();

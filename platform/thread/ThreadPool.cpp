@@ -31,6 +31,7 @@ bool ThreadPool::Submit(std::function<void()> job) {
 }
 
 void ThreadPool::Shutdown() {
+    std::lock_guard shutdownLock(m_ShutdownMutex);
     {
         std::lock_guard lock(m_Mutex);
         if (m_Stopping && m_Workers.empty()) return;

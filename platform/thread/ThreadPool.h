@@ -37,6 +37,7 @@ public:
 private:
     void WorkerLoop();
 
+    std::mutex m_ShutdownMutex;  // one shutdown joins at a time
     std::mutex m_Mutex;
     std::condition_variable m_HasWork;
     std::condition_variable m_Idle;
