@@ -14,9 +14,9 @@ class IMessageDispatch;
 class MPInfo;
 }  // namespace TavoBasic::Net
 
-namespace platform {
+namespace platform::net {
 class LanDiscovery;
-}  // namespace platform
+}  // namespace platform::net
 
 namespace TavoFrameSync::Network {
 
@@ -37,7 +37,8 @@ public:
     LanNetMgr& operator=(const LanNetMgr&) = delete;
 
     // Broadcasts `broadcastData`, hosts on PORT (or the settings below) and joins in-process.
-    void CreatHost(const std::string& broadcastData);
+    // False (logged) when the host cannot listen or broadcast; nothing is left running then.
+    bool CreatHost(const std::string& broadcastData);
     // (Re)starts listening for hosts' broadcasts; ServerRooms() fills as they arrive.
     void CreatClientDiscovery();
     // Joins the host at `address` ("a.b.c.d", optionally ":port"; the port defaults to PORT).
@@ -62,11 +63,16 @@ public:
     int HostPort = PORT;
     std::string BroadcastAddress = "127.255.255.255";
     int BroadcastPort = 47777;
+    // Where a listening device binds: the broadcast address hears exactly what is sent to it.
+    std::string DiscoveryListenAddress = "127.255.255.255";
+    int BroadcastIntervalMs = 1000;
     // Whether CreatHost also connects the in-process client (a dedicated host plays no chair).
     bool HostJoinsLocally = true;
 
+    TavoBasic::Net::IMessageDispatch& MessageDispatcher() const { return m_messageDispatch; }
     // The host, while this device hosts (for tools and tests); null otherwise.
-    LanSever* Sever() const { return _sever.get(); }
+    std::shared_ptr<LanSever> Sever() const;
+    std::shared_ptr<LanClient> Client() const;
     // Port the host really listens on (differs from HostPort when that was 0).
     int ListeningPort() const;
 
@@ -75,7 +81,7 @@ private:
     mutable std::mutex m_Mutex;  // guards the three owners below against the network thread
     std::shared_ptr<LanClient> _client;
     std::shared_ptr<LanSever> _sever;
-    std::unique_ptr<platform::LanDiscovery> m_discovery;
+    std::unique_ptr<platform::net::LanDiscovery> m_discovery;
     std::size_t _discoverycount = 0;
 };
 
