@@ -13,11 +13,11 @@ public:
     ManualResetEvent(const ManualResetEvent&) = delete;
     ManualResetEvent& operator=(const ManualResetEvent&) = delete;
 
+    // Notifies under the lock: a waiter that wakes may destroy the event at once, so the setter must
+    // be done with it before the waiter can return.
     void Set() {
-        {
-            std::lock_guard lock(m_Mutex);
-            m_Set = true;
-        }
+        std::lock_guard lock(m_Mutex);
+        m_Set = true;
         m_Changed.notify_all();
     }
     void Reset() {

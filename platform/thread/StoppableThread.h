@@ -28,7 +28,10 @@ public:
         Stop();
         m_StopEvent.Reset();
         m_Stop.store(false);
-        m_Thread = std::thread([this, body = std::move(body)] { body(*this); });
+        m_Thread = std::thread([this, body = std::move(body)] {
+            m_BodyThread.store(std::this_thread::get_id());
+            body(*this);
+        });
     }
     // Thread-safe; may be called from the body itself (then only flags, the owner joins later).
     void RequestStop() {
@@ -38,9 +41,14 @@ public:
     // Requests a stop and waits for the body to return. Called from the body it only requests.
     void Stop() {
         RequestStop();
-        if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id()) m_Thread.join();
+        // The body knows itself by its own id; it must not read m_Thread, which Start may still be
+        // assigning when the body begins.
+        if (m_BodyThread.load() == std::this_thread::get_id()) return;
+        if (m_Thread.joinable()) m_Thread.join();
+        m_BodyThread.store(std::thread::id());
     }
     bool StopRequested() const { return m_Stop.load(); }
+    // Owner only: whether a body was started and not yet joined.
     bool Running() const { return m_Thread.joinable(); }
 
     // Sleeps for the duration; false when woken by a stop request.
@@ -52,7 +60,8 @@ public:
 private:
     std::atomic<bool> m_Stop{false};
     ManualResetEvent m_StopEvent;
-    std::thread m_Thread;
+    std::atomic<std::thread::id> m_BodyThread{};
+    std::thread m_Thread;  // touched by the owner only
 };
 
 }  // namespace platform
