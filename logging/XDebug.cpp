@@ -1,6 +1,7 @@
 // Channel mask, channel names and the writer reference.
 #include "logging/XDebug.h"
 
+#include <charconv>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -36,6 +37,50 @@ std::string XDebug::Key2Name(uint32_t key) {
 void XDebug::AddKeyInfo(uint32_t key, std::string name) {
     std::unique_lock lock(NamesMutex());
     keyDic[key] = std::move(name);
+}
+
+bool XDebug::ParseMask(std::string_view text, uint32_t& mask) {
+    uint32_t result = 0;
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(",|", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view part = text.substr(start, end - start);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        if (part.empty()) return false;
+        if (part == "all") {
+            result = 0xFFFFFFFFu;
+        } else if (part == "none") {
+            // adds nothing
+        } else if (part[0] >= '0' && part[0] <= '9') {
+            int base = 10;
+            if (part.size() > 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+                part.remove_prefix(2);
+                base = 16;
+            }
+            uint32_t value = 0;
+            auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value, base);
+            if (ec != std::errc() || ptr != part.data() + part.size()) return false;
+            result |= value;
+        } else {
+            bool found = false;
+            std::shared_lock lock(NamesMutex());
+            for (const auto& [key, name] : keyDic) {
+                if (name == part) {
+                    result |= key;
+                    found = true;
+                }
+            }
+            if (!found) return false;
+        }
+        any = true;
+        start = end + 1;
+    }
+    if (!any) return false;
+    mask = result;
+    return true;
 }
 
 void XDebug::SetWriteOut(std::shared_ptr<LogWriteOut> writer) {

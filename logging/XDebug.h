@@ -33,6 +33,10 @@ public:
     // Switches channels on at run time (`salon --log-channels MASK`); LogHelper::ALLLOG for all.
     static void SetMask(uint32_t mask) { curState.store(mask, std::memory_order_relaxed); }
     static uint32_t Mask() { return curState.load(std::memory_order_relaxed); }
+    // Reads a mask as given on a command line: a number (decimal or 0x hex), "all", "none", or
+    // registered channel names, any of these joined by ',' or '|' ("socket,sys", "0x30000|dev1").
+    // False, with `mask` untouched, on anything else.
+    static bool ParseMask(std::string_view text, uint32_t& mask);
 
     // The content is turned into text only when the channel is active.
     template <class T>

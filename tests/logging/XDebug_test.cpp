@@ -154,3 +154,36 @@ TEST_F(XDebugTest, SafeReleaseWriteOutStopsAndForgetsTheWriter) {
     EXPECT_FALSE(writer->IsOpen.load());
     XDebug::SafeReleaseWriteOut();
 }
+
+TEST_F(XDebugTest, ParseMaskReadsCommandLineForms) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"32", true, 32},
+        {"0x30000", true, 0x30000},
+        {"0X10", true, 0x10},
+        {"4294967295", true, 0xFFFFFFFFu},
+        {"all", true, 0xFFFFFFFFu},
+        {"none", true, 0},
+        {"socket,sys", true, 0x40020},
+        {"0x30000|dev1", true, 0x30001},
+        {" socket , dev2 ", true, 34},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"4294967296", false, 0},
+        {"0x", false, 0},
+        {"12z", false, 0},
+        {"socket,", false, 0},
+        {"-1", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint32_t mask = 0xDEAD;
+        EXPECT_EQ(c.ok, XDebug::ParseMask(c.text, mask));
+        EXPECT_EQ(c.ok ? c.mask : 0xDEADu, mask);
+    }
+}
