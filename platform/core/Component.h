@@ -67,6 +67,11 @@ public:
     const std::shared_ptr<LifeToken>& Life() const { return m_Life; }
     bool IsDestroying() const { return m_Destroying; }
 
+    // Components come from size-class slabs, so components made together sit together in memory
+    // and a phase walk over them stays in cache.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

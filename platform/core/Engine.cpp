@@ -226,28 +226,34 @@ void Engine::RunPendingStarts() {
 
 // ---- component phase lists ----
 
-void Engine::WalkPhase(int phase) {
-    auto& list = m_PhaseLists[phase];
-    m_Walking = phase;
-    // Index loop: the list may grow only through m_PendingPhase, but slots may be nulled.
+namespace {
+// The walk of one phase list: an index loop, since slots may be nulled (never moved) meanwhile.
+template <void (Component::*Method)()>
+void WalkList(std::vector<Component*>& list, const char* what) {
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c) continue;
         try {
-            if (phase == kUpdate)
-                c->Update();
-            else if (phase == kFixed)
-                c->FixedUpdate();
-            else
-                c->LateUpdate();
+            (c->*Method)();
         } catch (const std::exception& e) {
-            Log::Error(std::string("exception in ") + (list[i] ? list[i]->TypeName() : std::string("?")) +
-                       (phase == kUpdate ? ".Update: " : phase == kFixed ? ".FixedUpdate: " : ".LateUpdate: ") +
-                       e.what());
+            Log::Error(std::string("exception in ") + (list[i] ? list[i]->TypeName() : std::string("?")) + "." +
+                       what + ": " + e.what());
         } catch (...) {
-            Log::Error("unknown exception in a component update");
+            Log::Error(std::string("unknown exception in a component's ") + what);
         }
     }
+}
+}  // namespace
+
+void Engine::WalkPhase(int phase) {
+    auto& list = m_PhaseLists[phase];
+    m_Walking = phase;
+    if (phase == kUpdate)
+        WalkList<&Component::Update>(list, "Update");
+    else if (phase == kFixed)
+        WalkList<&Component::FixedUpdate>(list, "FixedUpdate");
+    else
+        WalkList<&Component::LateUpdate>(list, "LateUpdate");
     m_Walking = -1;
     if (m_PhaseDirty[phase]) {
         size_t out = 0;
