@@ -37,6 +37,7 @@ void ServerLogicMain::Init() {
     gameopentinstate = {};
     playerstates = {};
     playerdatas = {};
+    m_OwnProfile = {};
     gamestate = 0;
 }
 
@@ -65,6 +66,7 @@ void ServerLogicMain::OnDisconnect(const platform::net::LanMessage& message) {
     int chair = seat->second;
     chairdic.erase(seat);
     playerdatas[chair].reset();
+    m_OwnProfile[chair] = false;
     playerstates[chair] = false;
     gameopentinstate[chair] = false;
     BroadcastPlayers();
@@ -176,7 +178,9 @@ void ServerLogicMain::OnClientReqRetransmit(std::span<const uint8_t> body) {
 }
 
 void ServerLogicMain::OnPlayerData(std::span<const uint8_t> body) {
-    if (playerdatas[curplayerchair]) return;
+    // A chair's profile is kept once; one that only mirrors chair 0 (ONEPLAY) gives way to the real
+    // player of chair 1, who would otherwise never learn its chair.
+    if (playerdatas[curplayerchair] && m_OwnProfile[curplayerchair]) return;
     if (body.size() > kMaxProfileBytes) {
         XDebug::LogWarning("LAN host: profile too large, dropped", LogHelper::Net);
         return;
@@ -184,7 +188,8 @@ void ServerLogicMain::OnPlayerData(std::span<const uint8_t> body) {
     auto shell = std::make_shared<CMD_DataShell>();
     shell->data.assign(body.begin(), body.end());
     playerdatas[curplayerchair] = shell;
-    if (ONEPLAY) playerdatas[1] = shell;
+    m_OwnProfile[curplayerchair] = true;
+    if (ONEPLAY && !m_OwnProfile[1]) playerdatas[1] = shell;
     auto chair = std::make_shared<CMD_S_PlayerChaire>();
     chair->playerchair = static_cast<uint8_t>(curplayerchair);
     SendData(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_PLAYERCHAIR, chair);
@@ -297,6 +302,7 @@ void ServerLogicMain::HandData() {
 void ServerLogicMain::OnClose() {
     std::lock_guard lock(m_Mutex);
     playerdatas = {};
+    m_OwnProfile = {};
     gameopentinstate = {};
     FramesList.clear();
     curFrameData.reset();

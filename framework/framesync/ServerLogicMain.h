@@ -115,6 +115,7 @@ private:
     std::array<bool, 2> gameopentinstate{};
     std::array<bool, 2> playerstates{};
     std::array<std::shared_ptr<CMD_DataShell>, 2> playerdatas{};
+    std::array<bool, 2> m_OwnProfile{};  // the chair's profile came from its own player
     std::shared_ptr<OneFrame> curFrameData;
     std::vector<std::shared_ptr<OneFrame>> FramesList;
 
