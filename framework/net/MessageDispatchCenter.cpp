@@ -52,7 +52,10 @@ void MessageDispatchCenter::MessageDispatch(const MPInfo* info, enSocketType soc
             XDebug::Log(StringFormat("MessageDispatch(Register): {0}: mainID: {1} | subId:{2} | index:{3}",
                                      SocketTypeName(socketType), info->mainId, info->subId, info->nIndex),
                         LogHelper::Net);
+        const MPInfo* outer = m_CurrentInfo;
+        m_CurrentInfo = info;
         for (auto& handler : handlers) handler(info->data);
+        m_CurrentInfo = outer;
         return;
     }
     if (XDebug::Active(LogHelper::Net))

@@ -24,6 +24,8 @@ public:
     void Clear() override;
 
     int64_t LastPacketTimestamp() const;
+    // The message whose handlers are running (null outside a dispatch), for handlers that need its header.
+    const MPInfo* CurrentInfo() const { return m_CurrentInfo; }
     // Handlers stored under the ids (0 for an empty entry, -1 for none).
     int HandlerCount(int32_t mainId, int32_t subId, enSocketType socketType) const;
 
@@ -31,6 +33,7 @@ private:
     mutable std::mutex m_Mutex;
     std::map<enSocketType, std::map<int64_t, std::vector<MessageCallback>>> m_dirRequest_PacketBase;
     int64_t _lastPacketTimestamp = 0;
+    const MPInfo* m_CurrentInfo = nullptr;  // set on the dispatching thread only
 };
 
 }  // namespace TavoBasic::Net

@@ -1,0 +1,173 @@
+// netdump: decodes a byte stream in the framework's packet format into JSON lines, prints the send table
+// (--map), or frames JSON-described messages into packets (--encode).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "framework/net/ByteMapper.h"
+#include "framework/net/PacketFormat.h"
+#include "framework/net/PacketParser.h"
+
+namespace Wire = TavoBasic::Net::Wire;
+
+namespace {
+
+const char* kUsage =
+    "usage: netdump [FILE]      decode packets from FILE or standard input, one JSON object per packet\n"
+    "       netdump --map       print the send substitution table\n"
+    "       netdump --encode    read {\"main\",\"sub\",\"time\",\"index\",\"body\":\"HEX\"} lines, write packets\n";
+
+std::string Hex(const uint8_t* data, size_t size) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 15];
+    }
+    return text;
+}
+
+bool ParseHex(const std::string& text, std::vector<uint8_t>& out) {
+    if (text.size() % 2) return false;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+int Decode(std::istream& in) {
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t have = bytes.size() - at;
+        if (have < Wire::kInfoSize) {
+            std::printf("{\"status\":\"truncated\",\"need\":%zu,\"have\":%zu}\n", Wire::kInfoSize, have);
+            return 1;
+        }
+        uint8_t kind = bytes[at + Wire::kKindOffset];
+        uint8_t check = bytes[at + Wire::kCheckOffset];
+        uint16_t size = Wire::ReadU16(&bytes[at + Wire::kSizeOffset]);
+        if (size < Wire::kInfoSize) {
+            std::printf("{\"status\":\"error\",\"size\":%u}\n", size);
+            return 1;
+        }
+        if (have < size) {
+            std::printf("{\"status\":\"truncated\",\"need\":%u,\"have\":%zu}\n", size, have);
+            return 1;
+        }
+        std::vector<uint8_t> payload(bytes.begin() + static_cast<long>(at + Wire::kInfoSize),
+                                     bytes.begin() + static_cast<long>(at + size));
+        at += size;
+        if (kind & Wire::DK_MAPPED) {
+            uint8_t sum = TavoBasic::Net::ByteMapper::Unmap(payload.data(), payload.size());
+            if (static_cast<uint8_t>(sum + check) != 0) {
+                std::printf("{\"status\":\"bad-check\",\"kind\":%u,\"check\":%u,\"size\":%u}\n", kind, check, size);
+                continue;
+            }
+        }
+        std::string line = "{\"status\":\"ok\",\"kind\":" + std::to_string(kind) + ",\"check\":" + std::to_string(check) +
+                           ",\"size\":" + std::to_string(size) + ",\"payload\":\"" + Hex(payload.data(), payload.size()) + "\"";
+        if (payload.size() >= Wire::kCommandSize) {
+            const uint8_t* p = payload.data();
+            line += ",\"main\":" + std::to_string(Wire::ReadU16(p)) + ",\"sub\":" + std::to_string(Wire::ReadU16(p + 2)) +
+                    ",\"time\":" + std::to_string(Wire::ReadU32(p + 4)) + ",\"index\":" + std::to_string(Wire::ReadU32(p + 8)) +
+                    ",\"body\":\"" + Hex(p + Wire::kCommandSize, payload.size() - Wire::kCommandSize) + "\"";
+        }
+        line += "}";
+        std::puts(line.c_str());
+    }
+    return 0;
+}
+
+bool Field(const nlohmann::json& line, const char* name, uint64_t max, bool required, uint64_t& value, std::string& error) {
+    auto found = line.find(name);
+    if (found == line.end()) {
+        if (required) error = std::string("missing \"") + name + "\"";
+        value = 0;
+        return !required;
+    }
+    if (!found->is_number_unsigned() && !(found->is_number_integer() && found->get<int64_t>() >= 0)) {
+        error = std::string("\"") + name + "\" must be a non-negative integer";
+        return false;
+    }
+    value = found->get<uint64_t>();
+    if (value > max) {
+        error = std::string("\"") + name + "\" is out of range (at most " + std::to_string(max) + ")";
+        return false;
+    }
+    return true;
+}
+
+int Encode(std::istream& in) {
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        auto fail = [&](const std::string& why) {
+            std::fprintf(stderr, "netdump: line %d: %s\n", lineNumber, why.c_str());
+            return 1;
+        };
+        nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
+        uint64_t mainId = 0, subId = 0, time = 0, index = 0;
+        std::string error;
+        if (!Field(line, "main", 65535, true, mainId, error) || !Field(line, "sub", 65535, true, subId, error) ||
+            !Field(line, "time", 0xFFFFFFFFu, false, time, error) || !Field(line, "index", 0xFFFFFFFFu, false, index, error))
+            return fail(error);
+        std::vector<uint8_t> payload(Wire::kCommandSize);
+        Wire::WriteU16(&payload[0], static_cast<uint16_t>(mainId));
+        Wire::WriteU16(&payload[2], static_cast<uint16_t>(subId));
+        Wire::WriteU32(&payload[4], static_cast<uint32_t>(time));
+        Wire::WriteU32(&payload[8], static_cast<uint32_t>(index));
+        if (auto body = line.find("body"); body != line.end()) {
+            if (!body->is_string() || !ParseHex(body->get<std::string>(), payload)) return fail("\"body\" must be a hex string");
+        }
+        if (payload.size() > Wire::kMaxPayload) return fail("message too large for one packet");
+        std::vector<uint8_t> packet(payload.size() + Wire::kInfoSize);
+        TavoBasic::Net::PacketParser::Frame(payload.data(), payload.size(), packet.data());
+        std::fwrite(packet.data(), 1, packet.size(), stdout);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string arg = argc > 1 ? argv[1] : "";
+    if (argc > 2 || arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, argc > 2 ? stderr : stdout);
+        return argc > 2 ? 2 : 0;
+    }
+    if (arg == "--map") {
+        for (size_t i = 0; i < 256; ++i) std::printf(i ? " %u" : "%u", Wire::g_SendByteMap[i]);
+        std::printf("\n");
+        return 0;
+    }
+    if (arg == "--encode") return Encode(std::cin);
+    if (arg.empty() || arg == "-") return Decode(std::cin);
+    if (arg.rfind("--", 0) == 0) {
+        std::fprintf(stderr, "netdump: unknown option %s\n%s", arg.c_str(), kUsage);
+        return 2;
+    }
+    std::ifstream file(arg, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "netdump: cannot open %s\n", arg.c_str());
+        return 2;
+    }
+    return Decode(file);
+}
