@@ -47,6 +47,7 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
     std::string message;
     auto fail = [&](const std::string& why) {
         message = "cannot open the store '" + path + "': " + why + "; going on without saved data";
+        FinalizeStatements();
         if (m_Db) sqlite3_close_v2(m_Db);
         m_Db = nullptr;
         m_Values.clear();
@@ -92,12 +93,25 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
         !Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)")) {
         return fail(sqlite3_errmsg(m_Db));
     }
+    if (sqlite3_prepare_v2(m_Db, "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)", -1, &m_PutStmt,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_Db, "DELETE FROM kv WHERE key = ?1", -1, &m_DeleteStmt, nullptr) != SQLITE_OK) {
+        return fail(sqlite3_errmsg(m_Db));
+    }
     std::string loadError;
     if (!LoadAll(&loadError)) return fail(loadError);
     return true;
 }
 
+void KeyValueStore::FinalizeStatements() {
+    sqlite3_finalize(m_PutStmt);
+    sqlite3_finalize(m_DeleteStmt);
+    m_PutStmt = nullptr;
+    m_DeleteStmt = nullptr;
+}
+
 void KeyValueStore::Close() {
+    FinalizeStatements();
     if (m_Db) {
         sqlite3_close_v2(m_Db);
         m_Db = nullptr;
@@ -172,34 +186,49 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
 
 bool KeyValueStore::HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
 
+void KeyValueStore::RememberForUndo(const std::string& key) {
+    if (m_BatchDepth == 0 || m_UndoAll || m_Undo.count(key)) return;
+    auto it = m_Values.find(key);
+    m_Undo.emplace(key, it == m_Values.end() ? std::nullopt : std::optional<Value>(it->second));
+}
+
 void KeyValueStore::Put(const std::string& key, Value value) {
+    RememberForUndo(key);
     if (m_Db && !Persist(key, &value)) ReportWriteFailure("write");
     // Memory follows even when the file did not: the game goes on with what it set.
     m_Values[key] = std::move(value);
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
+    RememberForUndo(key);
     if (m_Db && !Persist(key, nullptr)) ReportWriteFailure("delete");
     m_Values.erase(key);
 }
 
 void KeyValueStore::DeleteAll() {
+    if (m_BatchDepth > 0 && !m_UndoAll) {
+        // Undo entries taken so far hold older values than this copy; the copy wins only for keys
+        // they do not cover, so apply them to it.
+        std::map<std::string, Value> all = m_Values;
+        for (auto& [key, value] : m_Undo) {
+            if (value) all[key] = *value;
+            else all.erase(key);
+        }
+        m_UndoAll = std::move(all);
+        m_Undo.clear();
+    }
     if (m_Db && !Exec("DELETE FROM kv")) ReportWriteFailure("delete all");
     m_Values.clear();
 }
 
 bool KeyValueStore::Persist(const std::string& key, const Value* value) {
-    if (!value) {
-        Statement del(m_Db, "DELETE FROM kv WHERE key = ?1");
-        if (!del.Ok()) return false;
-        sqlite3_bind_text(del.Get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(del.Get()) == SQLITE_DONE;
-    }
-    Statement put(m_Db, "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)");
-    if (!put.Ok()) return false;
-    sqlite3_stmt* stmt = put.Get();
+    sqlite3_stmt* stmt = value ? m_PutStmt : m_DeleteStmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (const int32_t* i = std::get_if<int32_t>(value)) {
+    if (!value) {
+        // nothing more to bind
+    } else if (const int32_t* i = std::get_if<int32_t>(value)) {
         sqlite3_bind_text(stmt, 2, kKindInt, -1, SQLITE_STATIC);
         sqlite3_bind_int(stmt, 3, *i);
     } else if (const float* f = std::get_if<float>(value)) {
@@ -210,7 +239,10 @@ bool KeyValueStore::Persist(const std::string& key, const Value* value) {
         sqlite3_bind_text(stmt, 2, kKindString, -1, SQLITE_STATIC);
         sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    return sqlite3_step(stmt) == SQLITE_DONE;
+    bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    // Reset now so the statement holds no read lock between writes.
+    sqlite3_reset(stmt);
+    return ok;
 }
 
 void KeyValueStore::ReportWriteFailure(const char* what) {
@@ -227,19 +259,31 @@ void KeyValueStore::Batch(const std::function<void()>& writes) {
         writes();
         return;
     }
-    std::map<std::string, Value> before = m_Values;
     bool began = m_Db && Exec("BEGIN IMMEDIATE");
     if (m_Db && !began) ReportWriteFailure("begin");
+    m_Undo.clear();
+    m_UndoAll.reset();
     ++m_BatchDepth;
     try {
         writes();
     } catch (...) {
         --m_BatchDepth;
         if (began) Exec("ROLLBACK");
-        m_Values = std::move(before);
+        if (m_UndoAll) {
+            m_Values = std::move(*m_UndoAll);
+        } else {
+            for (auto& [key, value] : m_Undo) {
+                if (value) m_Values[key] = std::move(*value);
+                else m_Values.erase(key);
+            }
+        }
+        m_Undo.clear();
+        m_UndoAll.reset();
         throw;
     }
     --m_BatchDepth;
+    m_Undo.clear();
+    m_UndoAll.reset();
     if (began && !Exec("COMMIT")) {
         ReportWriteFailure("commit");
         Exec("ROLLBACK");

@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -67,15 +69,24 @@ private:
     using Value = std::variant<int32_t, float, std::string>;
 
     void Put(const std::string& key, Value value);
+    void RememberForUndo(const std::string& key);
     bool Exec(const char* sql);
     bool Persist(const std::string& key, const Value* value);  // null: delete
     bool LoadAll(std::string* error);
+    void FinalizeStatements();
     void ReportWriteFailure(const char* what);
 
     std::map<std::string, Value> m_Values;
     ::sqlite3* m_Db = nullptr;
+    // Prepared once per open: preparing costs more than the write itself.
+    ::sqlite3_stmt* m_PutStmt = nullptr;
+    ::sqlite3_stmt* m_DeleteStmt = nullptr;
     std::string m_Path;
     int m_BatchDepth = 0;
+    // What a failing batch restores: the earlier value (or absence) of each key it touched, or the
+    // whole map once DeleteAll ran inside it.
+    std::map<std::string, std::optional<Value>> m_Undo;
+    std::optional<std::map<std::string, Value>> m_UndoAll;
 };
 
 }  // namespace platform

@@ -149,6 +149,18 @@ TEST_F(KeyValueStoreTest, BatchIsAllOrNothing) {
                      std::runtime_error);
         EXPECT_EQ(2, store.GetInt("gold"));
         EXPECT_EQ(2, store.GetInt("star"));
+        EXPECT_THROW(store.Batch([&] {
+            store.SetInt("gold", 4);
+            store.SetString("new", "x");
+            store.DeleteAll();
+            store.SetInt("star", 5);
+            throw std::runtime_error("abandon");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(2, store.GetInt("gold"));
+        EXPECT_EQ(2, store.GetInt("star"));
+        EXPECT_FALSE(store.HasKey("new"));
+        EXPECT_EQ(2u, store.Entries().size());
     }
     KeyValueStore store;
     ASSERT_TRUE(store.Open(m_Path));
