@@ -57,6 +57,9 @@ public:
 
     std::function<void(int)> OnConnectCall;
     std::function<void()> OnServerRoomChange;
+    // While hosting: a connection reached or left the host (transport thread). Set before CreatHost.
+    std::function<void(int connectionId)> OnHostConnect;
+    std::function<void(int connectionId)> OnHostDisconnect;
 
     // Settings (loopback by default, so nothing leaves the machine unless asked to).
     std::string BindAddress = "127.0.0.1";

@@ -31,9 +31,13 @@ LanSever::~LanSever() { OnClose(); }
 void LanSever::OnConnect(const platform::net::LanMessage& message) {
     m_logicmain->OnConnect(message);
     nc = message.connectionId;
+    if (m_mgr && m_mgr->OnHostConnect) m_mgr->OnHostConnect(message.connectionId);
 }
 
-void LanSever::OnDisconnect(const platform::net::LanMessage& message) { m_logicmain->OnDisconnect(message); }
+void LanSever::OnDisconnect(const platform::net::LanMessage& message) {
+    m_logicmain->OnDisconnect(message);
+    if (m_mgr && m_mgr->OnHostDisconnect) m_mgr->OnHostDisconnect(message.connectionId);
+}
 
 void LanSever::OnReceiveData(const platform::net::LanMessage& message) { m_logicmain->OnReceiveData(message); }
 

@@ -20,8 +20,8 @@ TEST(LanNetMgrTest, ClientSendDataWritesTheGameMessageAndNothingElse) {
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
     TavoBasic::Net::MessageDispatchCenter table;
+    std::atomic<int> connected{-1};  // outlives the manager that calls back into it
     LanNetMgr mgr(table);
-    std::atomic<int> connected{-1};
     mgr.OnConnectCall = [&](int state) { connected = state; };
     mgr.CreatClient("127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()));
     asio::ip::tcp::socket peer(io);
@@ -68,11 +68,11 @@ TEST(LanNetMgrTest, ASecondHostRaisesRoomChangeOnce) {
         m.BroadcastPort = 47951;
         m.BroadcastIntervalMs = 10;
     };
+    int changes = 0;
     LanNetMgr listener(table), hostA(table), hostB(table);
     configure(listener, "127.0.0.1");
     configure(hostA, "127.0.0.1");
     configure(hostB, "127.0.0.2");
-    int changes = 0;
     listener.OnServerRoomChange = [&] { ++changes; };
     listener.CreatClientDiscovery();
 
@@ -102,11 +102,11 @@ TEST(LanNetMgrTest, HostPlaysThroughItsOwnClientAndCloseLeavesNothing) {
     TavoBasic::Net::MessageDispatchCenter table;
     testing::Inbox inbox;
     inbox.Watch(table, 200, 0);
+    std::atomic<int> connected{-1};
     LanNetMgr host(table);
     host.HostPort = 0;
     host.BroadcastPort = 47952;
     host.BroadcastIntervalMs = 10;
-    std::atomic<int> connected{-1};
     host.OnConnectCall = [&](int state) { connected = state; };
     ASSERT_TRUE(host.CreatHost("room"));
     ASSERT_TRUE(Eventually([&] { return host.IsConnect(); }));

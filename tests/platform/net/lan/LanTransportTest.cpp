@@ -29,13 +29,13 @@ protected:
         }
     }
 
+    LanRecorder serverSeen;  // outlives the server
     LanServer server;
-    LanRecorder serverSeen;
 };
 
 TEST_F(LanTransportTest, RemoteClientExchangesMessagesInOrder) {
+    LanRecorder clientSeen;  // outlives the client, whose thread writes into it
     LanClient client;
-    LanRecorder clientSeen;
     Watch(client, clientSeen);
     client.Connect("127.0.0.1", server.Port());
     ASSERT_TRUE(clientSeen.WaitFor(LanMsgType::Connect));
@@ -73,8 +73,8 @@ TEST_F(LanTransportTest, RemoteClientExchangesMessagesInOrder) {
 }
 
 TEST_F(LanTransportTest, RefusesWhatIsNotOneWholeMessageOnChannelZero) {
+    LanRecorder clientSeen;  // outlives the client, whose thread writes into it
     LanClient client;
-    LanRecorder clientSeen;
     Watch(client, clientSeen);
     client.Connect("127.0.0.1", server.Port());
     ASSERT_TRUE(serverSeen.WaitFor(LanMsgType::Connect));
@@ -141,8 +141,8 @@ TEST_F(LanTransportTest, WireCarriesTheMessageBytesAndNothingElse) {
 }
 
 TEST_F(LanTransportTest, LocalClientTalksInProcess) {
-    LanClient local;
     LanRecorder localSeen;
+    LanClient local;
     Watch(local, localSeen);
     ASSERT_TRUE(local.ConnectLocal(server));
     EXPECT_TRUE(local.IsLocal());
@@ -169,8 +169,8 @@ TEST_F(LanTransportTest, LocalClientTalksInProcess) {
 }
 
 TEST_F(LanTransportTest, ServerShutdownDisconnectsTheLocalClientOnly) {
-    LanClient local;
     LanRecorder localSeen;
+    LanClient local;
     Watch(local, localSeen);
     ASSERT_TRUE(local.ConnectLocal(server));
     ASSERT_TRUE(localSeen.WaitFor(LanMsgType::Connect));
@@ -187,8 +187,8 @@ TEST(LanClientTest, RefusedConnectionRaisesErrorThenDisconnect) {
         ASSERT_TRUE(probe.Listen(0, "127.0.0.1"));
         port = probe.Port();
     }
-    LanClient client;
     LanRecorder seen;
+    LanClient client;
     for (int16_t type : {LanMsgType::Connect, LanMsgType::Disconnect, LanMsgType::Error}) client.RegisterHandler(type, seen.Handler());
     client.Connect("127.0.0.1", port);
     ASSERT_TRUE(seen.WaitFor(LanMsgType::Disconnect));
