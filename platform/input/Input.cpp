@@ -1,0 +1,242 @@
+// Pointer sampling: gathers the sources' events once per frame and derives the pointer and touches.
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kInputSystemOrder = -1000;
+
+struct Finger {
+    int id = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 sampledPosition{0.0f};  // where it was at the previous sampling
+    bool began = false;               // went down this frame
+    bool ended = false;               // went up this frame
+    bool canceled = false;
+};
+
+struct InputState {
+    std::vector<std::shared_ptr<InputSource>> sources;
+    std::vector<PointerEvent> queued;
+    std::vector<PointerEvent> deferred;  // carried into the next frame
+    std::vector<Finger> fingers;         // down, in the order they went down
+    std::vector<int> ignored;            // fingers dropped while multi-touch is off
+    std::vector<Touch> touches;
+    bool multiTouch = true;
+
+    int primaryId = -1;  // -1: no finger is the pointer
+    bool down = false, held = false, up = false;
+    glm::vec2 position{0.0f}, sampledPosition{0.0f}, delta{0.0f};
+
+    Finger* Find(int id) {
+        for (Finger& f : fingers)
+            if (f.id == id) return &f;
+        return nullptr;
+    }
+    bool Ignored(int id) const { return std::find(ignored.begin(), ignored.end(), id) != ignored.end(); }
+
+    void Sample(Engine& engine);
+    void Apply(const PointerEvent& e, std::vector<int>& changed, std::vector<PointerEvent>& next);
+};
+
+void InputState::Apply(const PointerEvent& e, std::vector<int>& changed, std::vector<PointerEvent>& next) {
+    // A finger that already went down or up this frame keeps its further changes for the next frame,
+    // so that every press and every release is seen in a frame of its own.
+    const bool alreadyChanged = std::find(changed.begin(), changed.end(), e.fingerId) != changed.end();
+    const bool isTransition = e.kind != PointerEvent::Kind::Move;
+    if (alreadyChanged && (isTransition || std::any_of(next.begin(), next.end(), [&](const PointerEvent& n) {
+                               return n.fingerId == e.fingerId;
+                           }))) {
+        next.push_back(e);
+        return;
+    }
+    Finger* f = Find(e.fingerId);
+    switch (e.kind) {
+        case PointerEvent::Kind::Down: {
+            if (f) {  // a repeated down is a move
+                f->position = e.position;
+                break;
+            }
+            if (Ignored(e.fingerId)) break;
+            const bool othersDown = std::any_of(fingers.begin(), fingers.end(), [](const Finger& g) { return !g.ended; });
+            if (!multiTouch && othersDown) {
+                ignored.push_back(e.fingerId);
+                break;
+            }
+            Finger nf;
+            nf.id = e.fingerId;
+            nf.position = nf.sampledPosition = e.position;
+            nf.began = true;
+            fingers.push_back(nf);
+            changed.push_back(e.fingerId);
+            break;
+        }
+        case PointerEvent::Kind::Move:
+            if (f) {
+                f->position = e.position;
+            } else if (!Ignored(e.fingerId) && primaryId < 0) {
+                position = e.position;  // hover (a mouse without a button)
+            }
+            break;
+        case PointerEvent::Kind::Up:
+        case PointerEvent::Kind::Cancel:
+            if (!f) {
+                ignored.erase(std::remove(ignored.begin(), ignored.end(), e.fingerId), ignored.end());
+                break;
+            }
+            f->position = e.position;
+            f->ended = true;
+            f->canceled = e.kind == PointerEvent::Kind::Cancel;
+            changed.push_back(e.fingerId);
+            break;
+    }
+}
+
+void InputState::Sample(Engine& engine) {
+    // Last frame's ended fingers leave now.
+    fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [](const Finger& f) { return f.ended; }),
+                  fingers.end());
+    for (Finger& f : fingers) {
+        f.began = false;
+        f.sampledPosition = f.position;
+    }
+
+    std::vector<PointerEvent> events = std::move(deferred);
+    deferred.clear();
+    events.insert(events.end(), queued.begin(), queued.end());
+    queued.clear();
+    // A copy: a source may remove itself while polled.
+    const auto polled = sources;
+    for (const auto& source : polled) source->Poll(engine.realtimeSinceStartup(), engine.frameCount(), events);
+
+    std::vector<int> changed;
+    for (const PointerEvent& e : events) Apply(e, changed, deferred);
+
+    touches.clear();
+    for (const Finger& f : fingers) {
+        Touch t;
+        t.fingerId = f.id;
+        t.position = f.position;
+        t.deltaPosition = f.began ? glm::vec2(0.0f) : f.position - f.sampledPosition;
+        if (f.began)
+            t.phase = TouchPhase::Began;
+        else if (f.ended)
+            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        else if (t.deltaPosition != glm::vec2(0.0f))
+            t.phase = TouchPhase::Moved;
+        else
+            t.phase = TouchPhase::Stationary;
+        touches.push_back(t);
+    }
+
+    // The primary pointer: the finger it follows stays until it lifts; then the next finger to go
+    // down takes over (fingers already held do not, which would read as a press nobody made).
+    down = up = false;
+    const glm::vec2 before = position;
+    if (primaryId >= 0) {
+        if (Finger* f = Find(primaryId)) {
+            position = f->position;
+            if (f->ended) {
+                up = true;
+                held = false;
+                primaryId = -1;
+            }
+        } else {
+            held = false;
+            primaryId = -1;
+        }
+    }
+    if (primaryId < 0 && !up) {
+        for (const Finger& f : fingers) {
+            if (f.began && !f.ended) {
+                primaryId = f.id;
+                down = held = true;
+                position = f.position;
+                break;
+            }
+        }
+    }
+    delta = down ? glm::vec2(0.0f) : position - before;
+    sampledPosition = position;
+}
+
+std::shared_ptr<InputState> StateFor(Engine& engine) {
+    static std::vector<std::pair<uint64_t, std::weak_ptr<InputState>>> registry;
+    const uint64_t run = engine.runId();
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->second.expired()) {
+            it = registry.erase(it);
+        } else if (it->first == run) {
+            return it->second.lock();
+        } else {
+            ++it;
+        }
+    }
+    auto state = std::make_shared<InputState>();
+    Engine* e = &engine;
+    // The system owns the state, so it goes with the engine.
+    engine.AddSystem(SystemPhase::Input, [state, e] { state->Sample(*e); }, kInputSystemOrder);
+    registry.emplace_back(run, state);
+    return state;
+}
+
+InputState& State() {
+    static uint64_t cachedRun = 0;
+    static std::weak_ptr<InputState> cached;
+    Engine& engine = Engine::Current();
+    if (engine.runId() == cachedRun)
+        if (auto s = cached.lock()) return *s;
+    auto s = StateFor(engine);
+    cachedRun = engine.runId();
+    cached = s;
+    return *s;
+}
+
+}  // namespace
+
+bool Input::GetPointerDown() { return State().down; }
+bool Input::GetPointer() { return State().held; }
+bool Input::GetPointerUp() { return State().up; }
+glm::vec3 Input::pointerPosition() { return glm::vec3(State().position, 0.0f); }
+glm::vec2 Input::pointerDelta() { return State().delta; }
+
+int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = State().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+const std::vector<Touch>& Input::touches() { return State().touches; }
+
+bool Input::multiTouchEnabled() { return State().multiTouch; }
+void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
+
+void Input::AddSource(std::shared_ptr<InputSource> source) {
+    if (source) State().sources.push_back(std::move(source));
+}
+void Input::RemoveSource(const std::shared_ptr<InputSource>& source) {
+    auto& s = State().sources;
+    s.erase(std::remove(s.begin(), s.end(), source), s.end());
+}
+void Input::PushEvent(const PointerEvent& event) { State().queued.push_back(event); }
+
+void Input::Install() { State(); }
+
+void Input::Reset() {
+    InputState& s = State();
+    s.queued.clear();
+    s.deferred.clear();
+    s.fingers.clear();
+    s.ignored.clear();
+    s.touches.clear();
+    s.primaryId = -1;
+    s.down = s.held = s.up = false;
+    s.delta = glm::vec2(0.0f);
+}
+
+}  // namespace platform
