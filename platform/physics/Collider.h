@@ -8,12 +8,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
-#include "platform/physics/Bounds.h"
+#include "platform/physics/Aabb.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace platform {
 
 class Rigidbody;
+class PhysicsWorld;
 
 // A collider takes part in raycasts and in the physics step while it is enabled and its object is
 // active. A trigger is not solid: it reports OnTriggerEnter/Stay/Exit instead of collisions.
@@ -28,7 +29,7 @@ public:
     // The Rigidbody on this object or its nearest ancestor, or nullptr.
     Rigidbody* attachedRigidbody() const;
     // World-space box around the shape.
-    virtual Bounds bounds() const = 0;
+    virtual Aabb worldBounds() const = 0;
     // The nearest hit of `ray` with this shape within maxDistance (a ray starting inside a primitive
     // shape does not hit it). Ignores layers, triggers and the enabled flag.
     virtual std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const = 0;
@@ -38,7 +39,7 @@ public:
     // Engine use: a number fixed for the collider's life, ordering pairs deterministically.
     uint64_t ColliderId() const { return m_Id; }
     // Whether the collider is registered with the physics world (enabled, on an active object).
-    bool IsRegistered() const { return m_Registered; }
+    bool IsRegistered() const { return m_World != nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,7 +50,7 @@ protected:
 
 private:
     uint64_t m_Id;
-    bool m_Registered = false;
+    PhysicsWorld* m_World = nullptr;  // the world it is registered with, while it is
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// An axis-aligned box (world or local), with the tests the colliders and the hierarchy need.
+// An axis-aligned box given by its corners, with the tests the colliders and the triangle hierarchy need.
 #pragma once
 
 #include <algorithm>
@@ -8,11 +8,11 @@
 
 namespace platform {
 
-struct Bounds {
+struct Aabb {
     glm::vec3 min{std::numeric_limits<float>::max()};
     glm::vec3 max{std::numeric_limits<float>::lowest()};
 
-    static Bounds FromCenterExtents(const glm::vec3& center, const glm::vec3& extents) {
+    static Aabb FromCenterExtents(const glm::vec3& center, const glm::vec3& extents) {
         return {center - extents, center + extents};
     }
     glm::vec3 center() const { return (min + max) * 0.5f; }
@@ -24,11 +24,11 @@ struct Bounds {
         min = glm::min(min, p);
         max = glm::max(max, p);
     }
-    void Encapsulate(const Bounds& b) {
+    void Encapsulate(const Aabb& b) {
         min = glm::min(min, b.min);
         max = glm::max(max, b.max);
     }
-    bool Intersects(const Bounds& b) const {
+    bool Intersects(const Aabb& b) const {
         return min.x <= b.max.x && max.x >= b.min.x && min.y <= b.max.y && max.y >= b.min.y && min.z <= b.max.z &&
                max.z >= b.min.z;
     }
@@ -48,7 +48,7 @@ struct Bounds {
         return enter <= exit;
     }
     // The box around this box moved by an affine matrix.
-    Bounds Transformed(const glm::mat4& m) const;
+    Aabb Transformed(const glm::mat4& m) const;
 };
 
 }  // namespace platform
