@@ -1,0 +1,24 @@
+// The salon command line: options of a headless run and of the data commands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SalonOptions {
+    enum class Command { Play, DataList, DataReset };
+    Command command = Command::Play;
+    bool headless = false;
+    int frames = 600;
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<uint64_t> seed;
+    uint32_t logChannels = 0;
+    std::vector<std::string> trace;  // "events", "analytics", "haptics"
+    bool yes = false;                // data reset without asking
+};
+
+// Parses argv. Returns the exit code to leave with (0 after --help, 2 on a usage error) or nothing
+// to go on; messages go to standard output (help) or standard error (errors).
+std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& options);

@@ -1,0 +1,21 @@
+// salon: the game executable. Windowed play, a headless run, and the data commands.
+#include <iostream>
+
+#include "app/salon/DataCommand.h"
+#include "app/salon/HeadlessRun.h"
+#include "app/salon/Options.h"
+
+int main(int argc, char** argv) {
+    SalonOptions options;
+    if (auto code = ParseSalonOptions(argc, argv, options)) return *code;
+    switch (options.command) {
+        case SalonOptions::Command::DataList: return RunDataList(options);
+        case SalonOptions::Command::DataReset: return RunDataReset(options);
+        case SalonOptions::Command::Play: break;
+    }
+    if (!options.headless) {
+        std::cerr << "salon: the windowed game is not available in this build yet; run with --headless\n";
+        return 2;
+    }
+    return RunHeadless(options);
+}

@@ -1,0 +1,13 @@
+// Registration of the game's content: loaders, templates, the first scene.
+#include "content/GameContent.h"
+
+#include "content/RootTemplate.h"
+#include "content/SceneBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/render/PngCodec.h"
+
+void RegisterGameContent() {
+    platform::RegisterPngLoader();
+    RegisterRootTemplate();
+    platform::Engine::Current().RegisterSceneBuilder(kFirstScene, BuildFirstScene);
+}
