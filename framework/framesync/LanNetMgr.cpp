@@ -145,6 +145,11 @@ std::map<std::string, std::string> LanNetMgr::ServerRooms() const {
     return rooms;
 }
 
+bool LanNetMgr::IsDiscovering() const {
+    std::lock_guard lock(m_Mutex);
+    return m_discovery->IsRunning();
+}
+
 std::shared_ptr<LanSever> LanNetMgr::Sever() const {
     std::lock_guard lock(m_Mutex);
     return _sever;

@@ -54,6 +54,8 @@ public:
 
     // Sender address -> broadcast text of every host heard since discovery started.
     std::map<std::string, std::string> ServerRooms() const;
+    // Whether discovery is listening or broadcasting (false when its address could not be bound).
+    bool IsDiscovering() const;
 
     std::function<void(int)> OnConnectCall;
     std::function<void()> OnServerRoomChange;
