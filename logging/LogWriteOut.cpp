@@ -21,8 +21,8 @@ std::shared_ptr<LogWriteOut> LogWriteOut::Create(Sink sink) {
 }
 
 LogWriteOut::~LogWriteOut() {
-    // The last owner may be the hook's temporary lock on another thread; Release then cannot join
-    // from the writer itself, but the writer never holds an owning reference, so this is not it.
+    // May run on a logging thread (the hook's temporary owner can be the last one); joining the
+    // writer from there is fine, as the writer thread itself never owns the object.
     Release();
 }
 

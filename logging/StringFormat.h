@@ -10,12 +10,14 @@
 
 namespace TavoBasic {
 
-// The text a value shows in a log line: strings as they are, bools as "True"/"False", anything else
+// The text a value shows in a log line: strings as they are (a null char pointer as empty), bools as "True"/"False", anything else
 // through operator<<.
 template <class T>
 std::string ToLogText(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return value ? "True" : "False";
+    } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<const T&, std::string_view>) {
+        return value ? std::string(value) : std::string();  // a null text logs as empty
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
     } else {

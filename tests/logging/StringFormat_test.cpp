@@ -36,4 +36,6 @@ TEST(StringFormat, Placeholders) {
 TEST(StringFormat, ValueText) {
     EXPECT_EQ("1 True False 2.5 c str", StringFormat("{0} {1} {2} {3} {4} {5}", 1, true, false, 2.5, 'c', std::string("str")));
     EXPECT_EQ("-7 4294967295", StringFormat("{0} {1}", -7, 0xFFFFFFFFu));
+    const char* none = nullptr;
+    EXPECT_EQ("[]", StringFormat("[{0}]", none));
 }
