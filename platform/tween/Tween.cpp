@@ -12,8 +12,9 @@ namespace platform {
 namespace detail {
 
 namespace {
-// Frame lengths are sums of doubles; a 1 s tween at 100 fps must end on the 100th frame.
-constexpr double kTimeSlack = 1e-7;
+// Game time is a sum of frame lengths and durations are floats (0.1f is not 0.1); a 1 s tween at
+// 100 fps must still end on the 100th frame, so boundaries allow ten microseconds, far below a frame.
+constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
 float TweenCore::Eased(float linear) const {
