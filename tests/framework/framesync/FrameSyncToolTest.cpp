@@ -1,0 +1,171 @@
+// The framesync tool's contract, run as a process on loopback: options, JSON lines and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string ToolPath() {
+    const char* dir = std::getenv("SALON_BUILD_DIR");
+    return std::string(dir ? dir : ".") + "/bin/framesync";
+}
+
+// A child process whose standard output is read line by line, with a time limit.
+class Tool {
+public:
+    explicit Tool(std::vector<std::string> args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            dup2(out[1], 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            close(out[0]);
+            std::vector<char*> argv;
+            std::string path = ToolPath();
+            argv.push_back(path.data());
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        m_Out = out[0];
+    }
+    ~Tool() {
+        if (m_Pid > 0 && !m_Reaped) {
+            kill(m_Pid, SIGTERM);
+            Wait();
+        }
+        if (m_Out >= 0) close(m_Out);
+    }
+    // The next line, or "" when the output ends or `limit` passes.
+    std::string Line(std::chrono::milliseconds limit = std::chrono::seconds(8)) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (true) {
+            auto nl = m_Buffer.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = m_Buffer.substr(0, nl);
+                m_Buffer.erase(0, nl + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return "";
+            pollfd p{m_Out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) return "";
+            char chunk[4096];
+            ssize_t n = read(m_Out, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            m_Buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    nlohmann::json Json() {
+        auto line = Line();
+        return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
+    }
+    int Wait() {
+        int status = 0;
+        if (waitpid(m_Pid, &status, 0) == m_Pid) m_Reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Stop() { kill(m_Pid, SIGTERM); }
+
+private:
+    pid_t m_Pid = -1;
+    int m_Out = -1;
+    bool m_Reaped = false;
+    std::string m_Buffer;
+};
+
+TEST(FrameSyncToolTest, DedicatedHostTwoClientsAndDiscovery) {
+    Tool host({"host", "--port", "0", "--dedicated", "--broadcast", "127.255.255.255:47981", "--text", "tool room",
+               "--duration", "20"});
+    auto listening = host.Json();
+    ASSERT_EQ(listening["event"], "listening");
+    int port = listening["port"];
+    ASSERT_GT(port, 0);
+
+    Tool discover({"discover", "--listen", "127.255.255.255:47981", "--duration", "5"});
+    std::string where = "127.0.0.1:" + std::to_string(port);
+    Tool a({"client", "--connect", where, "--frames", "3", "--input", "2:5", "--duration", "10"});
+    Tool b({"client", "--connect", where, "--frames", "3", "--input", "9:1", "--duration", "10"});
+
+    auto heard = discover.Json();
+    EXPECT_EQ(heard, (nlohmann::json{{"event", "host"}, {"address", "127.0.0.1"}, {"text", "tool room"}}));
+    EXPECT_EQ(host.Json()["event"], "connect");
+    EXPECT_EQ(host.Json()["event"], "connect");
+
+    for (Tool* client : {&a, &b}) {
+        std::vector<nlohmann::json> frames;
+        for (int i = 0; i < 3; ++i) frames.push_back(client->Json());
+        EXPECT_EQ(client->Line(std::chrono::milliseconds(3000)), "") << "nothing after the last frame";
+        EXPECT_EQ(client->Wait(), 0);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(frames[i]["event"], "frame");
+            EXPECT_EQ(frames[i]["cur"], i);
+            ASSERT_EQ(frames[i]["frames"].size(), 4u);
+            for (const auto& frame : frames[i]["frames"]) {
+                ASSERT_EQ(frame.size(), 2u);
+                ASSERT_EQ(frame[0].size(), 2u);
+            }
+        }
+        // Both players' inputs are in every frame after the first; which chair each has depends on
+        // who connected first.
+        auto newest = frames[2]["frames"][0];
+        std::set<std::vector<int>> inputs{newest[0].get<std::vector<int>>(), newest[1].get<std::vector<int>>()};
+        EXPECT_EQ(inputs, (std::set<std::vector<int>>{{2, 5}, {9, 1}}));
+    }
+    EXPECT_EQ(host.Json()["event"], "disconnect");
+    EXPECT_EQ(host.Json()["event"], "disconnect");
+    host.Stop();
+    EXPECT_EQ(host.Wait(), 0) << "SIGTERM ends the host cleanly";
+}
+
+TEST(FrameSyncToolTest, HostWithItsOwnPlayerReportsChairZeroConnecting) {
+    Tool host({"host", "--port", "0", "--broadcast", "127.255.255.255:47982", "--duration", "0.5"});
+    auto listening = host.Json();
+    EXPECT_EQ(listening["event"], "listening");
+    EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 0}}));
+    EXPECT_EQ(host.Wait(), 0) << "ends by itself after --duration";
+}
+
+TEST(FrameSyncToolTest, BadOptionsAndNoHost) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"client"}, 2},
+        {{"client", "--connect", "127.0.0.1:99999"}, 2},
+        {{"client", "--connect", "127.0.0.1", "--input", "256:0"}, 2},
+        {{"host", "--broadcast", "127.255.255.255"}, 2},
+        {{"host", "--port", "70000"}, 2},
+        {{"discover", "--listen", "nowhere"}, 2},
+        {{"fly"}, 2},
+        {{"client", "--connect", "127.0.0.1:1", "--duration", "2"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        Tool tool(c.args);
+        EXPECT_EQ(tool.Line(std::chrono::milliseconds(3000)), "");
+        EXPECT_EQ(tool.Wait(), c.status);
+    }
+}
+
+}  // namespace
