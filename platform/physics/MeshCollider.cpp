@@ -19,13 +19,22 @@ const TriangleBvh& MeshCollider::Bvh() const {
     if (!mesh) {
         if (m_BuiltFor || m_Bvh.nodeCount() > 0) m_Bvh.Clear();
         m_BuiltFor = nullptr;
+        m_BuiltTriangles.clear();
         return m_Bvh;
     }
     if (m_BuiltFor != mesh || m_BuiltVersion != mesh->version()) {
-        m_Bvh.Build(mesh->vertices(), mesh->triangles());
+        if (m_Bvh.nodeCount() > 0 && m_RefitsSinceBuild + 1 < kRefitsPerBuild && mesh->triangles() == m_BuiltTriangles &&
+            m_Bvh.Refit(mesh->vertices())) {
+            ++m_RefitsSinceBuild;
+            ++m_RefitCount;
+        } else {
+            m_Bvh.Build(mesh->vertices(), mesh->triangles());
+            m_BuiltTriangles = mesh->triangles();
+            m_RefitsSinceBuild = 0;
+            ++m_BuildCount;
+        }
         m_BuiltFor = mesh;
         m_BuiltVersion = mesh->version();
-        ++m_BuildCount;
     }
     return m_Bvh;
 }

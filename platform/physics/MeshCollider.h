@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriangleBvh.h"
@@ -27,17 +28,23 @@ public:
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const override;
     glm::vec3 ClosestPoint(const glm::vec3& worldPoint) const override;
 
-    // The hierarchy for the current mesh contents (built on first use after a change), in mesh space.
+    // The hierarchy for the current mesh contents, in mesh space, brought up to date on first use
+    // after a change. A new mesh with the same triangle list as before (a re-baked pose) only moves
+    // the old tree's boxes; every kRefitsPerBuild-th such change, or any other change, builds anew.
     const TriangleBvh& Bvh() const;
-    // How many times the hierarchy has been built (a replaced or edited mesh rebuilds it once).
+    static constexpr int kRefitsPerBuild = 32;
     int BuildCount() const { return m_BuildCount; }
+    int RefitCount() const { return m_RefitCount; }
 
 private:
     std::shared_ptr<Mesh> m_Mesh;
     mutable TriangleBvh m_Bvh;
     mutable const Mesh* m_BuiltFor = nullptr;
     mutable uint64_t m_BuiltVersion = 0;
+    mutable std::vector<int> m_BuiltTriangles;
     mutable int m_BuildCount = 0;
+    mutable int m_RefitCount = 0;
+    mutable int m_RefitsSinceBuild = 0;
 };
 
 }  // namespace platform

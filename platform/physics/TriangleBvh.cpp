@@ -9,7 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kBins = 16;
+constexpr int kBins = 12;
+constexpr uint32_t kMinSplit = 2;  // nodes this small are leaves without a look
 constexpr uint32_t kMaxLeaf = 8;
 constexpr int kMaxDepth = 56;  // below the traversal stacks' 64
 constexpr float kTraversalCost = 1.0f;
@@ -52,6 +53,7 @@ float DistanceSquared(const Aabb& b, const glm::vec3& p) {
 void TriangleBvh::Clear() {
     m_Nodes.clear();
     m_Tris.clear();
+    m_Corners.clear();
     m_LeafOfIndex.clear();
 }
 
@@ -59,65 +61,61 @@ void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vecto
     Clear();
     const int count = static_cast<int>(triangles.size() / 3);
     m_LeafOfIndex.assign(static_cast<size_t>(count), -1);
-    std::vector<Tri> tris;
-    std::vector<Aabb> boxes;
-    std::vector<glm::vec3> centroids;
-    tris.reserve(static_cast<size_t>(count));
+    struct Prim {
+        Aabb box;
+        glm::vec3 centroid;
+        int index;
+    };
+    std::vector<Prim> prims;
+    prims.reserve(static_cast<size_t>(count));
     const int vertexCount = static_cast<int>(vertices.size());
     for (int i = 0; i < count; ++i) {
         const int i0 = triangles[3 * i], i1 = triangles[3 * i + 1], i2 = triangles[3 * i + 2];
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-        const glm::vec3 &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
-        tris.push_back(Tri{a, b - a, c - a, i});
         Aabb box;
-        box.Encapsulate(a);
-        box.Encapsulate(b);
-        box.Encapsulate(c);
-        boxes.push_back(box);
-        centroids.push_back(box.center());
+        box.Encapsulate(vertices[i0]);
+        box.Encapsulate(vertices[i1]);
+        box.Encapsulate(vertices[i2]);
+        prims.push_back(Prim{box, box.center(), i});
     }
-    if (tris.empty()) return;
-
-    std::vector<uint32_t> order(tris.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (prims.empty()) return;
 
     struct Task {
         uint32_t node, start, end;
         int depth;
     };
-    m_Nodes.reserve(tris.size() * 2);
+    m_Nodes.reserve(prims.size());
     m_Nodes.push_back(Node{});
-    std::vector<Task> tasks{{0, 0, static_cast<uint32_t>(tris.size()), 0}};
+    std::vector<Task> tasks{{0, 0, static_cast<uint32_t>(prims.size()), 0}};
     while (!tasks.empty()) {
         const Task task = tasks.back();
         tasks.pop_back();
         Aabb box, centroidBox;
         for (uint32_t i = task.start; i < task.end; ++i) {
-            box.Encapsulate(boxes[order[i]]);
-            centroidBox.Encapsulate(centroids[order[i]]);
+            box.Encapsulate(prims[i].box);
+            centroidBox.Encapsulate(prims[i].centroid);
         }
         const uint32_t n = task.end - task.start;
-        auto makeLeaf = [&] {
+        if (n <= kMinSplit || task.depth >= kMaxDepth) {
             m_Nodes[task.node] = Node{box.min, task.start, box.max, n};
-        };
-        if (n <= 2 || task.depth >= kMaxDepth) {
-            makeLeaf();
             continue;
         }
 
-        // Best binned split over the three axes.
-        float bestCost = std::numeric_limits<float>::max();
-        int bestAxis = -1, bestBin = -1;
+        // Binned surface-area split along the longest centroid axis.
         const glm::vec3 extent = centroidBox.max - centroidBox.min;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (extent[axis] <= 0.0f) continue;
+        const int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
+        uint32_t mid = task.start + n / 2;
+        if (extent[axis] > 0.0f) {
             Aabb binBox[kBins];
             uint32_t binCount[kBins] = {};
+            const float lo = centroidBox.min[axis];
             const float scale = kBins / extent[axis];
+            auto binOf = [&](const Prim& p) {
+                return std::min(kBins - 1, static_cast<int>((p.centroid[axis] - lo) * scale));
+            };
             for (uint32_t i = task.start; i < task.end; ++i) {
-                const uint32_t t = order[i];
-                const int bin = std::min(kBins - 1, static_cast<int>((centroids[t][axis] - centroidBox.min[axis]) * scale));
-                binBox[bin].Encapsulate(boxes[t]);
+                const int bin = binOf(prims[i]);
+                binBox[bin].Encapsulate(prims[i].box);
                 ++binCount[bin];
             }
             float rightArea[kBins];
@@ -130,6 +128,8 @@ void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vecto
                 rightArea[b] = Area(acc);
                 rightCount[b] = accCount;
             }
+            float bestCost = std::numeric_limits<float>::max();
+            int bestBin = -1;
             acc = Aabb{};
             accCount = 0;
             for (int b = 0; b < kBins - 1; ++b) {
@@ -139,35 +139,25 @@ void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vecto
                 const float cost = Area(acc) * accCount + rightArea[b + 1] * rightCount[b + 1];
                 if (cost < bestCost) {
                     bestCost = cost;
-                    bestAxis = axis;
                     bestBin = b;
                 }
             }
-        }
-        const float parentArea = Area(box);
-        const float splitCost = kTraversalCost + (parentArea > 0 ? bestCost / parentArea : 0.0f) * kTriangleCost;
-        const float leafCost = n * kTriangleCost;
-        uint32_t mid;
-        if (bestAxis < 0) {
-            // All centroids coincide: split by count so leaves stay small.
-            if (n <= kMaxLeaf) {
-                makeLeaf();
+            const float parentArea = Area(box);
+            const float splitCost = kTraversalCost + (parentArea > 0 ? bestCost / parentArea : 0.0f) * kTriangleCost;
+            if (bestBin >= 0 && splitCost >= n * kTriangleCost && n <= kMaxLeaf) {
+                m_Nodes[task.node] = Node{box.min, task.start, box.max, n};
                 continue;
             }
-            mid = task.start + n / 2;
-        } else {
-            if (splitCost >= leafCost && n <= kMaxLeaf) {
-                makeLeaf();
-                continue;
+            if (bestBin >= 0) {
+                mid = static_cast<uint32_t>(std::partition(prims.begin() + task.start, prims.begin() + task.end,
+                                                           [&](const Prim& p) { return binOf(p) <= bestBin; }) -
+                                            prims.begin());
+                if (mid == task.start || mid == task.end) mid = task.start + n / 2;
             }
-            const float scale = kBins / extent[bestAxis];
-            const float lo = centroidBox.min[bestAxis];
-            auto isLeft = [&](uint32_t t) {
-                return std::min(kBins - 1, static_cast<int>((centroids[t][bestAxis] - lo) * scale)) <= bestBin;
-            };
-            mid = static_cast<uint32_t>(std::partition(order.begin() + task.start, order.begin() + task.end, isLeft) -
-                                        order.begin());
-            if (mid == task.start || mid == task.end) mid = task.start + n / 2;
+        } else if (n <= kMaxLeaf) {
+            // All centroids coincide: a leaf if small, else halves by count so leaves stay small.
+            m_Nodes[task.node] = Node{box.min, task.start, box.max, n};
+            continue;
         }
         const uint32_t left = static_cast<uint32_t>(m_Nodes.size());
         m_Nodes.push_back(Node{});
@@ -177,11 +167,48 @@ void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vecto
         tasks.push_back({left, task.start, mid, task.depth + 1});
     }
 
-    m_Tris.reserve(tris.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        m_Tris.push_back(tris[order[i]]);
-        m_LeafOfIndex[static_cast<size_t>(tris[order[i]].index)] = static_cast<int>(i);
+    m_Tris.reserve(prims.size());
+    m_Corners.reserve(prims.size());
+    for (uint32_t i = 0; i < prims.size(); ++i) {
+        const int t = prims[i].index;
+        const glm::ivec3 corners(triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]);
+        const glm::vec3& a = vertices[corners.x];
+        m_Tris.push_back(Tri{a, vertices[corners.y] - a, vertices[corners.z] - a, t});
+        m_Corners.push_back(corners);
+        m_LeafOfIndex[static_cast<size_t>(t)] = static_cast<int>(i);
     }
+}
+
+bool TriangleBvh::Refit(const std::vector<glm::vec3>& vertices) {
+    if (m_Nodes.empty()) return true;
+    const int vertexCount = static_cast<int>(vertices.size());
+    for (const glm::ivec3& c : m_Corners)
+        if (c.x >= vertexCount || c.y >= vertexCount || c.z >= vertexCount) return false;
+    for (size_t i = 0; i < m_Tris.size(); ++i) {
+        const glm::ivec3& c = m_Corners[i];
+        const glm::vec3& a = vertices[c.x];
+        m_Tris[i].v0 = a;
+        m_Tris[i].e1 = vertices[c.y] - a;
+        m_Tris[i].e2 = vertices[c.z] - a;
+    }
+    // Children always come after their parent, so one backward pass sees children first.
+    for (size_t n = m_Nodes.size(); n-- > 0;) {
+        Node& node = m_Nodes[n];
+        Aabb box;
+        if (node.count > 0) {
+            for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+                box.Encapsulate(m_Tris[i].v0);
+                box.Encapsulate(m_Tris[i].v0 + m_Tris[i].e1);
+                box.Encapsulate(m_Tris[i].v0 + m_Tris[i].e2);
+            }
+        } else {
+            box.Encapsulate(Aabb{m_Nodes[node.first].min, m_Nodes[node.first].max});
+            box.Encapsulate(Aabb{m_Nodes[node.first + 1].min, m_Nodes[node.first + 1].max});
+        }
+        node.min = box.min;
+        node.max = box.max;
+    }
+    return true;
 }
 
 void TriangleBvh::Corners(int index, glm::vec3& a, glm::vec3& b, glm::vec3& c) const {

@@ -24,6 +24,10 @@ public:
     // `triangles` holds three vertex indices per triangle; indices outside `vertices` drop the triangle.
     void Build(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
     void Clear();
+    // Moves the triangles to new vertex positions, keeping the tree's shape (the triangle list must be
+    // the one built from). Much cheaper than Build; the tree gets looser as the shape drifts from the
+    // one built on. False (tree unchanged) when an index is outside `vertices`.
+    bool Refit(const std::vector<glm::vec3>& vertices);
 
     // The nearest hit with t in [0, tMax]; both faces of a triangle are hit.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float tMax, Hit& hit) const;
@@ -55,6 +59,7 @@ private:
 
     std::vector<Node> m_Nodes;
     std::vector<Tri> m_Tris;         // in leaf order
+    std::vector<glm::ivec3> m_Corners;  // vertex indices of m_Tris, same order
     std::vector<int> m_LeafOfIndex;  // triangle index -> position in m_Tris, -1 when dropped
 };
 

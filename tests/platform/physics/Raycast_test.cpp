@@ -150,14 +150,44 @@ TEST_F(RaycastTest, ReplacedOrEditedMeshIsWhatRaysHit) {
     collider->SetSharedMesh(moved);
     EXPECT_TRUE(Physics::Raycast(aside, 10, -1));
     EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 10, -1));
-    const int builds = collider->BuildCount();
+    const int updates = collider->BuildCount() + collider->RefitCount();
 
-    // Editing the shared mesh in place rebuilds once, on the next query.
+    // Editing the shared mesh in place updates the tree once, on the next query.
     moved->SetVertices({{-0.5f, 1.5f, 0}, {0.5f, 1.5f, 0}, {0.5f, 2.5f, 0}, {-0.5f, 2.5f, 0}});
     EXPECT_FALSE(Physics::Raycast(aside, 10, -1));
     EXPECT_TRUE(Physics::Raycast(Ray{{0, 2, 0}, {0, 0, 1}}, 10, -1));
     EXPECT_TRUE(Physics::Raycast(Ray{{0, 2, 0}, {0, 0, 1}}, 10, -1));
+    EXPECT_EQ(collider->BuildCount() + collider->RefitCount(), updates + 1);
+
+    // A different triangle list always builds anew.
+    const int builds = collider->BuildCount();
+    auto single = std::make_shared<Mesh>();
+    single->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
+    single->SetTriangles(std::vector<int>{0, 1, 2});
+    collider->SetSharedMesh(single);
+    EXPECT_TRUE(Physics::Raycast(Ray{{0.4f, -0.4f, 0}, {0, 0, 1}}, 10, -1));
+    EXPECT_FALSE(Physics::Raycast(Ray{{-0.4f, 0.4f, 0}, {0, 0, 1}}, 10, -1));
     EXPECT_EQ(collider->BuildCount(), builds + 1);
+}
+
+TEST_F(RaycastTest, ReBakedPosesStayExactOverManyRefits) {
+    // The same triangles re-baked at a new place each step, as a posed body part is.
+    MeshCollider* collider = AddQuad({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    for (int step = 0; step < 3 * MeshCollider::kRefitsPerBuild; ++step) {
+        SCOPED_TRACE(step);
+        const float x = 0.1f * step;
+        auto baked = MakeQuad();
+        baked->SetVertices({{x - 0.5f, -0.5f, 1}, {x + 0.5f, -0.5f, 1}, {x + 0.5f, 0.5f, 1}, {x - 0.5f, 0.5f, 1}});
+        collider->SetSharedMesh(nullptr);
+        collider->SetSharedMesh(baked);
+        auto hit = Physics::Raycast(Ray{{x + 0.25f, 0.25f, -1}, {0, 0, 1}}, 10, -1);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->textureCoord.x, 0.75f, 1e-5f);
+        EXPECT_NEAR(hit->distance, 2.0f, 1e-5f);
+        EXPECT_FALSE(Physics::Raycast(Ray{{x - 0.6f, 0, -1}, {0, 0, 1}}, 10, -1));
+    }
+    EXPECT_GE(collider->BuildCount(), 3);
+    EXPECT_GT(collider->RefitCount(), collider->BuildCount());
 }
 
 TEST_F(RaycastTest, BothFacesOfAMeshAreHit) {
