@@ -73,17 +73,11 @@ float Camera::aspect() const {
 // ---- conversions ----
 
 glm::vec3 Camera::CameraToViewport(const glm::vec3& cam) const {
-    float halfH, halfW;
-    if (m_Orthographic) {
-        halfH = m_OrthographicSize;
-        halfW = halfH * aspect();
-        return {cam.x / halfW * 0.5f + 0.5f, cam.y / halfH * 0.5f + 0.5f, cam.z};
-    }
-    const float tanHalf = std::tan(glm::radians(m_FieldOfView) * 0.5f);
-    // At depth 0 the projection is undefined; report the centre rather than infinities.
-    if (cam.z == 0.0f) return {0.5f, 0.5f, 0.0f};
-    halfH = tanHalf * cam.z;
-    halfW = halfH * aspect();
+    const float halfH = m_Orthographic ? m_OrthographicSize : std::tan(glm::radians(m_FieldOfView) * 0.5f) * cam.z;
+    const float halfW = halfH * aspect();
+    // At depth 0 (or with a zero-size view) the projection is undefined; report the centre rather
+    // than infinities that would poison every later computation.
+    if (halfH == 0.0f || halfW == 0.0f) return {0.5f, 0.5f, cam.z};
     return {cam.x / halfW * 0.5f + 0.5f, cam.y / halfH * 0.5f + 0.5f, cam.z};
 }
 

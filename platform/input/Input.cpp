@@ -11,6 +11,9 @@ namespace platform {
 namespace {
 
 constexpr int kInputSystemOrder = -1000;
+// Events carried to later frames (see Apply). A source that keeps pressing and releasing one finger
+// many times a frame would otherwise grow the backlog without end; past this, the oldest go.
+constexpr size_t kMaxDeferred = 1024;
 
 struct Finger {
     int id = 0;
@@ -117,6 +120,8 @@ void InputState::Sample(Engine& engine) {
 
     std::vector<int> changed;
     for (const PointerEvent& e : events) Apply(e, changed, deferred);
+    if (deferred.size() > kMaxDeferred)
+        deferred.erase(deferred.begin(), deferred.end() - static_cast<std::ptrdiff_t>(kMaxDeferred));
 
     touches.clear();
     for (const Finger& f : fingers) {

@@ -67,7 +67,8 @@ public:
     // Sources stay attached to the current engine until removed (or the engine goes away).
     static void AddSource(std::shared_ptr<InputSource> source);
     static void RemoveSource(const std::shared_ptr<InputSource>& source);
-    // Queues an event for the next sampling (the windowed app's event pump calls this).
+    // Queues an event for the next sampling (the windowed app's event pump calls this). Positions are
+    // bottom-left based: a window system that counts y from the top passes height - 1 - y.
     static void PushEvent(const PointerEvent& event);
 
     // Registers the sampling system on the current engine (idempotent).

@@ -156,7 +156,8 @@ public:
     Tween& OnKill(std::function<void()> fn);
 
     // Control. Kill(false) stops where it is; Kill(true) and Complete() jump to the end and fire
-    // OnComplete. An endless tween completes at the end of its current loop.
+    // OnComplete. An endless tween completes at the end of its current loop. A killed or finished
+    // tween stays dead: Play and Pause on it do nothing (make a new tween instead).
     void Kill(bool complete = false);
     void Complete();
     void Pause();
