@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <thread>
 
@@ -86,7 +88,7 @@ TEST(LogWriteOut, QueueIsBoundedDroppingTheOldest) {
 }
 
 TEST(LogWriteOut, FileSinkAppendsLines) {
-    std::string path = testing::TempDir() + "logwriteout_sink.txt";
+    std::string path = testing::TempDir() + "logwriteout_sink_" + std::to_string(::getpid()) + ".txt";
     std::remove(path.c_str());
     auto sink = LogWriteOut::FileSink(path);
     ASSERT_TRUE(sink);

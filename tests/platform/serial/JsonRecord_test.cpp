@@ -73,6 +73,9 @@ TEST(JsonRecord, BoolRecordKeepsDeclarationOrder) {
     setting.Music = false;
     EXPECT_EQ(R"({"Shake":true,"Music":false,"ADS":true})", platform::ToJsonString(setting));
     EXPECT_EQ(R"({"Shake":true,"Music":false,"ADS":true})", platform::ToJson(setting).dump());
+    nlohmann::json plain = platform::ToJson<PhoneSetting, nlohmann::json>(setting);
+    EXPECT_EQ(false, plain["Music"].get<bool>());
+    EXPECT_EQ(3u, plain.size());
 }
 
 TEST(JsonRecord, EveryKindRoundTrips) {
