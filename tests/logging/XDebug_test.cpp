@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "logging/LogHelper.h"
 #include "logging/LogWriteOut.h"
 #include "tests/logging/LogCapture.h"
@@ -186,4 +189,27 @@ TEST_F(XDebugTest, ParseMaskReadsCommandLineForms) {
         EXPECT_EQ(c.ok, XDebug::ParseMask(c.text, mask));
         EXPECT_EQ(c.ok ? c.mask : 0xDEADu, mask);
     }
+}
+
+// Network threads log while the main thread changes the mask and registers a late channel; run under
+// ThreadSanitizer this proves the shared state is guarded.
+TEST_F(XDebugTest, LoggingFromThreadsWhileMaskAndNamesChange) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 3; ++t) {
+        loggers.emplace_back([&] {
+            for (int i = 0; i < 200 && !stop.load(); ++i) {
+                XDebug::LogFormat(LogHelper::Net, "n{0}", i);
+                (void)XDebug::Key2Name(0x200);
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        XDebug::SetMask(i % 2 ? LogHelper::Message : LogHelper::NOLOG);
+        XDebug::AddKeyInfo(0x200, "late" + std::to_string(i));
+    }
+    stop = true;
+    for (std::thread& logger : loggers) logger.join();
+    for (const std::string& text : m_Log.Texts()) EXPECT_EQ(0u, text.find("[NoName]n")) << text;
+    EXPECT_EQ("late49", XDebug::Key2Name(0x200));
 }
