@@ -1,0 +1,424 @@
+// The procedural content: every texture is drawn from simple shapes, every record written from the
+// tables below. Re-running it reproduces the shipped files byte for byte.
+//
+// Sections: texture drawing, the textures, the game configuration, the camera shots, the levels.
+#include "app/salon-content/ContentGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "app/salon-content/PixelSync.h"
+#include "game/config/CameraConfig.h"
+#include "game/config/GameConfig.h"
+#include "game/config/Gamelevel.h"
+#include "platform/files/Paths.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Texture2D.h"
+
+namespace fs = std::filesystem;
+using platform::Color32;
+
+namespace {
+
+// ---- texture drawing ------------------------------------------------------------------------
+
+constexpr int kMaskSize = 64;
+constexpr int kIconSize = 32;
+
+// Pixel (x, y) in texture coordinates (row 0 at the bottom), centre of the texel in 0..1.
+using Shader = std::function<Color32(float u, float v)>;
+
+std::shared_ptr<platform::Texture2D> Draw(const std::string& name, int size, const Shader& shader) {
+    auto texture = std::make_shared<platform::Texture2D>(size, size);
+    texture->name = name;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            texture->SetPixel32(x, y, shader((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                                             (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+    texture->Apply();
+    return texture;
+}
+
+float Dist(float u, float v, float cu, float cv) { return std::hypot(u - cu, v - cv); }
+
+// A hard-edged mark: full alpha inside, a rim of 160 in the last `rim` of the edge. Mask texels are
+// never faint, so none counts as cleared before the brush touches it.
+Color32 Mark(Color32 colour, float inside, float rim = 0.02f) {
+    if (inside < 0.0f) return {0, 0, 0, 0};
+    colour.a = inside < rim ? 160 : 255;
+    return colour;
+}
+
+// Signed depth inside a ring of radius r and half width w around (cu, cv) (negative outside).
+float Ring(float u, float v, float cu, float cv, float r, float w) { return w - std::fabs(Dist(u, v, cu, cv) - r); }
+float Disc(float u, float v, float cu, float cv, float r) { return r - Dist(u, v, cu, cv); }
+// Inside a band around y = f(x) of half height w, for x in [x0, x1].
+float Band(float u, float v, float x0, float x1, float w, const std::function<float(float)>& f) {
+    if (u < x0 || u > x1) return -1.0f;
+    return w - std::fabs(v - f(u));
+}
+// A five-pointed star of outer radius r.
+float Star(float u, float v, float cu, float cv, float r) {
+    const float du = u - cu, dv = v - cv;
+    const float angle = std::atan2(dv, du);
+    const float k = 0.5f + 0.5f * std::cos(5.0f * angle);
+    const float edge = r * (0.45f + 0.55f * k);
+    return edge - std::hypot(du, dv);
+}
+
+const Color32 kInk{40, 52, 120, 255};
+const Color32 kWrinkleShade{150, 105, 90, 255};
+const Color32 kEyeBagShade{120, 90, 110, 255};
+
+struct TextureFile {
+    std::string path;  // resource path below the content root
+    std::shared_ptr<platform::Texture2D> texture;
+};
+
+// ---- the textures ---------------------------------------------------------------------------
+
+std::vector<TextureFile> Textures() {
+    std::vector<TextureFile> t;
+    auto add = [&](std::string path, int size, const Shader& shader) {
+        const std::string name = fs::path(path).stem().string();
+        t.push_back({std::move(path), Draw(name, size, shader)});
+    };
+    // Tattoo masks of the right hand and of the face.
+    add("Texture/Mask/Tattoo_RightHand_Rose.png", kMaskSize, [](float u, float v) {
+        const float petal = Ring(u, v, 0.5f, 0.55f, 0.16f, 0.035f);
+        const float stem = v > 0.18f && v < 0.40f ? 0.025f - std::fabs(u - 0.5f) : -1.0f;
+        return Mark(kInk, std::max(petal, stem));
+    });
+    add("Texture/Mask/Tattoo_RightHand_Anchor.png", kMaskSize, [](float u, float v) {
+        const float shaft = (v > 0.25f && v < 0.78f) ? 0.035f - std::fabs(u - 0.5f) : -1.0f;
+        const float bar = (u > 0.34f && u < 0.66f) ? 0.03f - std::fabs(v - 0.68f) : -1.0f;
+        const float hook = v < 0.42f ? Ring(u, v, 0.5f, 0.42f, 0.17f, 0.03f) : -1.0f;
+        const float eye = Ring(u, v, 0.5f, 0.82f, 0.05f, 0.02f);
+        return Mark(kInk, std::max({shaft, bar, hook, eye}));
+    });
+    add("Texture/Mask/Tattoo_Face_Star.png", kMaskSize,
+        [](float u, float v) { return Mark(kInk, Star(u, v, 0.7f, 0.55f, 0.14f)); });
+    // Wrinkles: wavy lines on the forehead and smile lines.
+    add("Texture/Mask/Wrinkle_Face_Forehead.png", kMaskSize, [](float u, float v) {
+        float best = -1.0f;
+        for (int line = 0; line < 3; ++line) {
+            const float base = 0.68f + 0.08f * static_cast<float>(line);
+            best = std::max(best, Band(u, v, 0.22f, 0.78f, 0.012f,
+                                       [base](float x) { return base + 0.015f * std::sin(x * 18.0f); }));
+        }
+        return Mark(kWrinkleShade, best, 0.004f);
+    });
+    add("Texture/Mask/Wrinkle_Face_Smile.png", kMaskSize, [](float u, float v) {
+        const float left = v < 0.45f && u < 0.5f ? Ring(u, v, 0.42f, 0.40f, 0.14f, 0.012f) : -1.0f;
+        const float right = v < 0.45f && u > 0.5f ? Ring(u, v, 0.58f, 0.40f, 0.14f, 0.012f) : -1.0f;
+        return Mark(kWrinkleShade, std::max(left, right), 0.004f);
+    });
+    // Eye bags: crescents under both eyes.
+    auto crescents = [](float depth) {
+        return [depth](float u, float v) {
+            float best = -1.0f;
+            for (float cu : {0.34f, 0.66f}) {
+                const float outer = Disc(u, v, cu, 0.58f, 0.11f);
+                const float inner = Disc(u, v, cu, 0.58f + depth, 0.11f);
+                best = std::max(best, std::min(outer, -inner));
+            }
+            return Mark(kEyeBagShade, best, 0.01f);
+        };
+    };
+    add("Texture/Mask/EyeBag_Face_Soft.png", kMaskSize, crescents(0.035f));
+    add("Texture/Mask/EyeBag_Face_Deep.png", kMaskSize, crescents(0.055f));
+    // Blood masks: spots of exactly the configured blood colour, nothing else opaque.
+    auto spots = [](std::vector<std::array<float, 3>> discs) {
+        return [discs](float u, float v) {
+            for (const auto& d : discs)
+                if (Disc(u, v, d[0], d[1], d[2]) >= 0.0f) return kBloodSpotColor;
+            return Color32{0, 0, 0, 0};
+        };
+    };
+    add("Texture/Blood/Blood_RightHand_A.png", kMaskSize, spots({{0.45f, 0.55f, 0.07f}}));
+    add("Texture/Blood/Blood_RightHand_B.png", kMaskSize, spots({{0.35f, 0.40f, 0.05f}, {0.62f, 0.62f, 0.06f}}));
+    // Hint overlays: a soft glow where the work is.
+    auto glow = [](float cu, float cv, float r, Color32 colour) {
+        return [=](float u, float v) {
+            const float d = Dist(u, v, cu, cv) / r;
+            if (d >= 1.0f) return Color32{0, 0, 0, 0};
+            Color32 c = colour;
+            c.a = static_cast<uint8_t>(std::lround(200.0f * (1.0f - d * d)));
+            return c;
+        };
+    };
+    add("Texture/Hint/Face_Wrinkle.png", kMaskSize, glow(0.5f, 0.7f, 0.35f, {255, 240, 120, 255}));
+    add("Texture/Hint/Face_EyeBag.png", kMaskSize, glow(0.5f, 0.56f, 0.3f, {160, 230, 255, 255}));
+    add("Texture/Hint/RightHand_Injection.png", kMaskSize, glow(0.45f, 0.5f, 0.3f, {120, 255, 160, 255}));
+    add("Texture/Hint/RightHand_Tattoo.png", kMaskSize, glow(0.5f, 0.5f, 0.38f, {255, 200, 120, 255}));
+    // The top clothing's mask while shaving: opaque cloth with the right armpit cut out.
+    add("Texture/Cloth/ClothMask_RightArmpit.png", kMaskSize, [](float u, float v) {
+        const bool hole = std::pow((u - 0.22f) / 0.14f, 2.0f) + std::pow((v - 0.72f) / 0.18f, 2.0f) < 1.0f;
+        return hole ? Color32{0, 0, 0, 0} : Color32{255, 255, 255, 255};
+    });
+    // Step icons, indexed by procedure: a syringe, a star, waves, a crescent, a razor.
+    const Color32 icon{250, 250, 250, 255};
+    auto onDisc = [](float u, float v, float inside, Color32 fg) {
+        if (inside >= 0.0f) return fg;
+        return Disc(u, v, 0.5f, 0.5f, 0.48f) >= 0.0f ? Color32{70, 140, 200, 255} : Color32{0, 0, 0, 0};
+    };
+    add("Texture/Icon/Injection.png", kIconSize, [=](float u, float v) {
+        const float barrel = (v > 0.3f && v < 0.75f) ? 0.07f - std::fabs(u - 0.5f) : -1.0f;
+        const float needle = (v > 0.12f && v <= 0.3f) ? 0.02f - std::fabs(u - 0.5f) : -1.0f;
+        const float grip = (u > 0.35f && u < 0.65f) ? 0.03f - std::fabs(v - 0.78f) : -1.0f;
+        return onDisc(u, v, std::max({barrel, needle, grip}), icon);
+    });
+    add("Texture/Icon/Tattoo.png", kIconSize, [=](float u, float v) { return onDisc(u, v, Star(u, v, 0.5f, 0.5f, 0.34f), icon); });
+    add("Texture/Icon/Wrinkle.png", kIconSize, [=](float u, float v) {
+        float best = -1.0f;
+        for (float base : {0.36f, 0.5f, 0.64f})
+            best = std::max(best, Band(u, v, 0.2f, 0.8f, 0.035f, [base](float x) { return base + 0.04f * std::sin(x * 16.0f); }));
+        return onDisc(u, v, best, icon);
+    });
+    add("Texture/Icon/EyeBag.png", kIconSize, [=](float u, float v) {
+        return onDisc(u, v, std::min(Disc(u, v, 0.5f, 0.48f, 0.26f), -Disc(u, v, 0.5f, 0.6f, 0.26f)), icon);
+    });
+    add("Texture/Icon/ShaveArmpits.png", kIconSize, [=](float u, float v) {
+        const float head = (u > 0.25f && u < 0.75f) ? 0.08f - std::fabs(v - 0.66f) : -1.0f;
+        const float handle = (v > 0.18f && v < 0.6f) ? 0.05f - std::fabs(u - 0.5f) : -1.0f;
+        return onDisc(u, v, std::max(head, handle), icon);
+    });
+    return t;
+}
+
+TextureRef Ref(const std::string& path) {
+    TextureRef ref;
+    ref.path = path;
+    return ref;
+}
+
+// ---- the game configuration ---------------------------------------------------------------
+
+GameConfig MakeGameConfig() {
+    GameConfig c;
+    c.test = false;
+    c.levelIndex = 0;
+    c.BloodColor = kBloodSpotColor.ToColor();
+    for (const char* icon : {"Injection", "Tattoo", "Wrinkle", "EyeBag", "ShaveArmpits"})
+        c.ModeIcon.push_back(Ref(std::string("Texture/Icon/") + icon + ".png"));
+    c.Face_Wrinkle = Ref("Texture/Hint/Face_Wrinkle.png");
+    c.Face_EyeBag = Ref("Texture/Hint/Face_EyeBag.png");
+    c.RightHand_Injection = Ref("Texture/Hint/RightHand_Injection.png");
+    c.RightHand_Tattoo = Ref("Texture/Hint/RightHand_Tattoo.png");
+    c.roleOutline = true;
+    c.outlineColor = Color32{255, 214, 90, 255}.ToColor();
+    // The customer comes in from the door on the right and sits facing the room (toward -z); the
+    // tools' rest positions (around z = -2.9 to -3.15) lie between the chair and the camera.
+    c.PlayerList = {
+        {"InitPos", {1.6f, 0.0f, -4.2f}, {0.0f, -90.0f, 0.0f}},
+        {"Chair", {0.0f, 0.0f, -2.62f}, {0.0f, 180.0f, 0.0f}},
+    };
+    // One record per procedure, in EGameLevelMode order.
+    FaceAnimData injection;  // the hand is treated: the face stays calm and watches the camera
+    injection.IsLookCam = true;
+    injection.IsTrunHead = true;
+    injection.LR_HeadAngle = {10.0f, -10.0f};
+    injection.UD_HeadAngle = {6.0f, -6.0f};
+    FaceAnimData tattoo = injection;
+    tattoo.IsCanEyeStandby = true;
+    tattoo.LR_HeadAngle = {14.0f, -14.0f};
+    FaceAnimData wrinkle;  // the brush is on the face: eyes may close, head turns from the brush
+    wrinkle.IsLookCam = false;
+    wrinkle.IsCanCloseEye = true;
+    wrinkle.IsCanEyeStandby = true;
+    wrinkle.LR_Wight = 0.03f;
+    wrinkle.UD_Wight = 0.03f;
+    wrinkle.LR_HeadAngle = {18.0f, -18.0f};
+    wrinkle.UD_HeadAngle = {10.0f, -8.0f};
+    FaceAnimData eyeBag = wrinkle;
+    eyeBag.LR_Wight = 0.02f;
+    eyeBag.UD_HeadAngle = {6.0f, -12.0f};
+    FaceAnimData shave;
+    shave.IsLookCam = false;
+    shave.IsTrunHead = false;
+    shave.IsCanEyeStandby = true;
+    c.FaceAnimList = {injection, tattoo, wrinkle, eyeBag, shave};
+    return c;
+}
+
+// ---- the camera shots -----------------------------------------------------------------------
+
+struct Shot {
+    ESceneType type;
+    ECameraType kind;
+    glm::vec3 pos, rot;
+    float time, fov;
+    bool closeSite;
+};
+
+std::vector<Shot> Shots() {
+    using S = ESceneType;
+    using C = ECameraType;
+    // The chair's customer: face near (0.08, 1.63, -2.78), right hand held out near (-0.22, 1.37, -3.15).
+    return {
+        {S::UIHall, C::ZoomIn, {0.0f, 1.65f, -5.4f}, {8.0f, 0.0f, 0.0f}, 1.2f, 60.0f, false},
+        {S::UIHall_2, C::ZoomIn, {-1.2f, 1.7f, -5.2f}, {8.0f, 20.0f, 0.0f}, 1.2f, 60.0f, false},
+        {S::UIHall_3, C::Cut, {1.2f, 1.7f, -5.2f}, {8.0f, -20.0f, 0.0f}, 1.0f, 60.0f, false},
+        {S::Table, C::ZoomIn, {0.0f, 1.55f, -4.6f}, {10.0f, 0.0f, 0.0f}, 1.5f, 55.0f, false},
+        {S::GameOverThank, C::ZoomIn, {0.0f, 1.6f, -4.3f}, {8.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        {S::GameOverLookRole, C::ZoomIn, {0.0f, 1.62f, -4.5f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
+        {S::LeftLookRole, C::ZoomIn, {-1.0f, 1.6f, -4.0f}, {8.0f, 30.0f, 0.0f}, 1.0f, 55.0f, false},
+        {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
+        {S::InjectionScan_RightHand, C::ZoomIn, {-0.22f, 1.86f, -3.62f}, {45.0f, 0.0f, 0.0f}, 1.0f, 45.0f, true},
+        {S::Injection_RightHand, C::ZoomIn, {-0.22f, 1.64f, -3.4f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        {S::Face, C::ZoomIn, {0.08f, 1.66f, -3.32f}, {3.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        {S::FaceExit, C::ZoomIn, {0.08f, 1.66f, -3.8f}, {3.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        {S::Tattoo_RightHand, C::ZoomIn, {-0.22f, 1.8f, -3.52f}, {50.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        {S::Tattoo_RightHandExit, C::ZoomIn, {-0.22f, 1.8f, -3.9f}, {40.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
+        {S::ExitGame, C::ZoomInFade, {0.0f, 1.62f, -4.4f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.55f, 1.5f, -3.35f}, {12.0f, 35.0f, 0.0f}, 1.0f, 42.0f, true},
+    };
+}
+
+CameraConfig MakeShot(const Shot& s) {
+    CameraConfig c;
+    c.CameraType = s.kind;
+    c.pos = s.pos;
+    c.rot = s.rot;
+    c.time = s.time;
+    c.moveCurve.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};  // ease in and out
+    c.isCloseSite = s.closeSite;
+    c.FOV = s.fov;
+    // A cut starts a little behind the shot, already facing its way.
+    c.lastPos = s.pos + glm::vec3(0.0f, 0.0f, -0.4f);
+    c.LastRot = s.rot;
+    return c;
+}
+
+// ---- the levels -----------------------------------------------------------------------------
+
+LevelConfig Injection(const char* blood, float initDose = 2.0f, float expectDose = 1.0f) {
+    LevelConfig s;
+    s.GameModeString = EGameLevelModeString::打针;
+    s.injectionConfig.partType = EPartType::RightHand;
+    s.injectionConfig.initDose = initDose;
+    s.injectionConfig.expectDose = expectDose;
+    s.injectionConfig.errorDose = 0.3f;
+    s.injectionConfig.blood = Ref(std::string("Texture/Blood/") + blood + ".png");
+    return s;
+}
+LevelConfig Tattoo(EPartType part, const char* mask, int meet = 75) {
+    LevelConfig s;
+    s.GameModeString = EGameLevelModeString::纹身;
+    s.tattooConfig.partType = part;
+    s.tattooConfig.Tattoo = Ref(std::string("Texture/Mask/") + mask + ".png");
+    s.tattooConfig.meetCondition = meet;
+    return s;
+}
+LevelConfig Wrinkle(const char* mask, int meet = 75) {
+    LevelConfig s;
+    s.GameModeString = EGameLevelModeString::皱纹;
+    s.wrinkleConfig.partType = EPartType::Face;
+    s.wrinkleConfig.Wrinkle = Ref(std::string("Texture/Mask/") + mask + ".png");
+    s.wrinkleConfig.meetCondition = meet;
+    return s;
+}
+LevelConfig EyeBag(const char* mask, int meet = 75) {
+    LevelConfig s;
+    s.GameModeString = EGameLevelModeString::眼袋;
+    s.eyeBagConfig.partType = EPartType::Face;
+    s.eyeBagConfig.EyeBag = Ref(std::string("Texture/Mask/") + mask + ".png");
+    s.eyeBagConfig.meetCondition = meet;
+    return s;
+}
+LevelConfig Shave() {
+    LevelConfig s;
+    s.GameModeString = EGameLevelModeString::刮腋毛;
+    s.shaveArmpitsConfig.path = "Model/Porp/ArmpitHair";
+    s.shaveArmpitsConfig.bonePos = {-0.16f, -0.05f, 0.02f};
+    s.shaveArmpitsConfig.boneRot = {0.0f, 0.0f, -30.0f};
+    s.shaveArmpitsConfig.leftOrRight = 1;
+    s.shaveArmpitsConfig.partType = EPartType::TopClothing;
+    s.shaveArmpitsConfig.clothMaskTex = Ref("Texture/Cloth/ClothMask_RightArmpit.png");
+    return s;
+}
+
+Gamelevel Level(int unlockKind, int unlockPro, bool doneEvent, std::vector<LevelConfig> steps) {
+    Gamelevel l;
+    l.modelKind = 0;
+    l.doneEvent = doneEvent;
+    l.unlockKind = unlockKind;
+    l.unlockPro = unlockPro;
+    l.Config = std::move(steps);
+    return l;
+}
+
+std::vector<Gamelevel> Levels() {
+    const EPartType hand = EPartType::RightHand, face = EPartType::Face;
+    return {
+        // 0: the first game: one hand tattoo, then a filler injection into the same hand.
+        Level(0, 30, true, {Tattoo(hand, "Tattoo_RightHand_Rose"), Injection("Blood_RightHand_A")}),
+        // 1: the face: wrinkles, then eye bags.
+        Level(0, 60, true, {Wrinkle("Wrinkle_Face_Forehead"), EyeBag("EyeBag_Face_Soft")}),
+        // 2: shaving first, then a tattoo on the face.
+        Level(0, 100, true, {Shave(), Tattoo(face, "Tattoo_Face_Star", 70)}),
+        // 3: a single injection (skipped while the game-active flag is off), a full syringe.
+        Level(1, 50, false, {Injection("Blood_RightHand_B", 3.0f, 1.5f)}),
+        // 4: the long one, every brush and the razor.
+        Level(1, 100, true,
+              {EyeBag("EyeBag_Face_Deep", 80), Shave(), Tattoo(hand, "Tattoo_RightHand_Anchor"),
+               Wrinkle("Wrinkle_Face_Smile", 70)}),
+        // 5: injection first, then the face.
+        Level(2, 40, true, {Injection("Blood_RightHand_A", 2.0f, 0.8f), Wrinkle("Wrinkle_Face_Smile"),
+                            Tattoo(face, "Tattoo_Face_Star")}),
+    };
+}
+
+bool Write(const fs::path& file, const std::string& text, std::ostream& err) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (!platform::Paths::WriteFileAtomic(file.string(), text, &error)) {
+        err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::ostream& err) {
+    const fs::path root(contentRoot);
+    int files = 0;
+    bool ok = true;
+    for (const TextureFile& t : Textures()) {
+        const fs::path file = root / t.path;
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        std::string error;
+        if (!platform::SavePng(*t.texture, file.string(), &error)) {
+            err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
+            ok = false;
+            continue;
+        }
+        ++files;
+    }
+    ok = Write(root / "Config" / "GameConfig.json", GameConfig::ToJsonText(MakeGameConfig()) + "\n", err) && ok;
+    ++files;
+    for (const Shot& s : Shots()) {
+        const std::string name(EnumName(s.type));
+        ok = Write(root / "Config" / "Camera" / (name + ".json"), CameraConfig::ToJsonText(MakeShot(s)) + "\n", err) && ok;
+        ++files;
+    }
+    const std::vector<Gamelevel> levels = Levels();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        ok = Write(root / "Config" / "Level" / ("Level" + std::to_string(i) + ".json"),
+                   Gamelevel::ToJsonText(levels[i]) + "\n", err) &&
+             ok;
+        ++files;
+    }
+    out << "salon-content generate: " << files << " files under " << contentRoot << "\n";
+    if (!ok) return 1;
+    return RunPixelsCommand(contentRoot, false, out, err);
+}
