@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/common.hpp>
 
@@ -88,37 +89,53 @@ bool ApplyStamp(Color32* pixels, int width, int height, const Brush& brush, glm:
     const Texture* stamp = brush.brushTexture && brush.brushTexture->PixelCount() > 0 ? brush.brushTexture.get() : nullptr;
     const glm::vec4 c255 = glm::clamp(brush.color, glm::vec4(0), glm::vec4(1)) * 255.0f;
     const float inv = 1.0f / diameter;
+    const int span = x1 - x0 + 1;
+    // Weights of one row first (a tight loop the compiler vectorises), then the blend.
+    thread_local std::vector<float> weights;
+    weights.resize(static_cast<size_t>(span));
+    float* wrow = weights.data();
     for (int y = y0; y <= y1; ++y) {
         const float t = (y + 0.5f - cy) * inv + 0.5f;
-        Color32* row = pixels + static_cast<size_t>(y) * width;
-        const Color32* startRow = start ? start + static_cast<size_t>(y) * width : nullptr;
-        for (int x = x0; x <= x1; ++x) {
-            const float s = (x + 0.5f - cx) * inv + 0.5f;
-            float m;
-            if (stamp) {
-                m = StampAlpha(*stamp, s, t);
-            } else {
-                // Distance from the centre in texels; a one-texel ramp at the rim.
-                float dx = (s - 0.5f) * diameter, dy = (t - 0.5f) * diameter;
-                m = std::clamp(half - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+        if (stamp) {
+            for (int i = 0; i < span; ++i) {
+                const float s = (x0 + i + 0.5f - cx) * inv + 0.5f;
+                wrow[i] = StampAlpha(*stamp, s, t) * strength;
             }
-            const float w = m * strength;
-            if (w <= 0) continue;
-            Color32& d = row[x];
-            switch (mode) {
-                case StampMode::Erase:
-                    d.a = ToByte(d.a * (1 - w));
-                    break;
-                case StampMode::Restore: {
-                    const Color32& o = startRow[x];
-                    d = {ToByte(d.r + (o.r - d.r) * w), ToByte(d.g + (o.g - d.g) * w), ToByte(d.b + (o.b - d.b) * w),
-                         ToByte(d.a + (o.a - d.a) * w)};
-                    break;
+        } else {
+            // Distance from the centre in texels; a one-texel ramp at the rim.
+            const float dy = y + 0.5f - cy;
+            const float dy2 = dy * dy;
+            const float rim = half + 0.5f;
+            for (int i = 0; i < span; ++i) {
+                const float dx = x0 + i + 0.5f - cx;
+                const float m = rim - std::sqrt(dx * dx + dy2);
+                wrow[i] = std::min(std::max(m, 0.0f), 1.0f) * strength;
+            }
+        }
+        Color32* row = pixels + static_cast<size_t>(y) * width + x0;
+        switch (mode) {
+            case StampMode::Erase:
+                for (int i = 0; i < span; ++i) {
+                    // Alpha only; the +0.5 rounds to the nearest byte.
+                    row[i].a = static_cast<uint8_t>(row[i].a * (1.0f - wrow[i]) + 0.5f);
                 }
-                case StampMode::Blend:
-                    Blend(d, w, brush, c255);
-                    break;
+                break;
+            case StampMode::Restore: {
+                const Color32* o = start + static_cast<size_t>(y) * width + x0;
+                for (int i = 0; i < span; ++i) {
+                    const float w = wrow[i];
+                    if (w <= 0) continue;
+                    Color32& d = row[i];
+                    d = {ToByte(d.r + (o[i].r - d.r) * w), ToByte(d.g + (o[i].g - d.g) * w),
+                         ToByte(d.b + (o[i].b - d.b) * w), ToByte(d.a + (o[i].a - d.a) * w)};
+                }
+                break;
             }
+            case StampMode::Blend:
+                for (int i = 0; i < span; ++i) {
+                    if (wrow[i] > 0) Blend(row[i], wrow[i], brush, c255);
+                }
+                break;
         }
     }
     return true;

@@ -1,6 +1,8 @@
 // Skinning on the CPU: linear blend of up to four bones per vertex.
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -43,53 +45,61 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
     const auto& bindposes = src.bindposes();
     const size_t boneCount = m_Bones.size();
 
-    // Per bone: bind space -> renderer space. A missing bone (or bind pose) keeps its vertices at
-    // the bind position: the bind pose's inverse is where the mesh sat at bind time.
-    std::vector<glm::mat4> skin(boneCount, glm::mat4(1.0f));
+    // Per bone: bind space -> renderer space, as the three rows of an affine matrix. A missing bone
+    // (or bind pose) keeps its vertices at the bind position: identity, since the mesh's own space
+    // is where it sat at bind time.
+    struct Affine {
+        glm::vec4 row[3];
+    };
+    auto toAffine = [](const glm::mat4& m) {
+        return Affine{{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+                       glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2])}};
+    };
+    std::vector<Affine> skin(boneCount, toAffine(glm::mat4(1.0f)));
     for (size_t i = 0; i < boneCount; ++i) {
         if (i >= bindposes.size()) continue;
-        if (m_Bones[i] && m_BoneObjects[i]) skin[i] = worldToSelf * m_Bones[i]->localToWorldMatrix() * bindposes[i];
+        if (m_Bones[i] && m_BoneObjects[i]) {
+            skin[i] = toAffine(worldToSelf * m_Bones[i]->localToWorldMatrix() * bindposes[i]);
+        }
     }
 
     const auto& vertices = src.vertices();
     const auto& normals = src.normals();
     const auto& weights = src.boneWeights();
     const size_t n = vertices.size();
-    std::vector<glm::vec3> positions(n);
-    std::vector<glm::vec3> bakedNormals(normals.empty() ? 0 : n);
+    std::vector<glm::vec3> positions(vertices);
+    std::vector<glm::vec3> bakedNormals(normals);
+    const bool hasNormals = !bakedNormals.empty();
     const bool skinned = !weights.empty() && boneCount > 0;
-    auto boneMatrix = [&](int index) -> const glm::mat4* {
-        return index >= 0 && static_cast<size_t>(index) < boneCount ? &skin[static_cast<size_t>(index)] : nullptr;
-    };
-    for (size_t v = 0; v < n; ++v) {
-        if (!skinned) {
-            positions[v] = vertices[v];
-            if (!bakedNormals.empty()) bakedNormals[v] = normals[v];
-            continue;
-        }
+    for (size_t v = 0; skinned && v < n; ++v) {
         const BoneWeight& w = weights[v];
-        glm::mat4 m(0.0f);
-        float total = 0;
         const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
         const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        glm::vec4 r0(0), r1(0), r2(0);
+        float total = 0;
         for (int k = 0; k < 4; ++k) {
-            if (wt[k] == 0) continue;
-            if (const glm::mat4* b = boneMatrix(idx[k])) {
-                m += *b * wt[k];
-                total += wt[k];
-            }
+            if (wt[k] == 0 || idx[k] < 0 || static_cast<size_t>(idx[k]) >= boneCount) continue;
+            const Affine& b = skin[static_cast<size_t>(idx[k])];
+            r0 += b.row[0] * wt[k];
+            r1 += b.row[1] * wt[k];
+            r2 += b.row[2] * wt[k];
+            total += wt[k];
         }
-        if (total <= 0) {
-            positions[v] = vertices[v];
-            if (!bakedNormals.empty()) bakedNormals[v] = normals[v];
-            continue;
+        if (total <= 0) continue;  // no live bone: the bind position
+        // Weights that do not sum to 1 are normalised (bounded by rounding: 4 floats near 1).
+        if (std::fabs(total - 1.0f) > 1e-5f) {
+            const float scale = 1.0f / total;
+            r0 *= scale;
+            r1 *= scale;
+            r2 *= scale;
         }
-        if (total != 1.0f) m *= 1.0f / total;
-        positions[v] = glm::vec3(m * glm::vec4(vertices[v], 1));
-        if (!bakedNormals.empty()) {
-            glm::vec3 nn = glm::mat3(m) * normals[v];
-            float len = glm::length(nn);
-            bakedNormals[v] = len > 0 ? nn / len : normals[v];
+        const glm::vec4 p(vertices[v], 1.0f);
+        positions[v] = {glm::dot(r0, p), glm::dot(r1, p), glm::dot(r2, p)};
+        if (hasNormals) {
+            const glm::vec4 q(normals[v], 0.0f);
+            const glm::vec3 nn{glm::dot(r0, q), glm::dot(r1, q), glm::dot(r2, q)};
+            const float len2 = glm::dot(nn, nn);
+            if (len2 > 0) bakedNormals[v] = nn * (1.0f / std::sqrt(len2));
         }
     }
 
