@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -78,12 +79,22 @@ struct Tweens {
 
     // Kills every live tween whose target is `target` (with `complete`, each jumps to its end and
     // fires OnComplete first). Returns how many.
+    // The target is matched by address, as Tween::SetTarget stored it (a transform, an object, a
+    // component or anything else passed by reference).
     static int Kill(const void* target, bool complete = false);
-    static int Kill(Transform& target, bool complete = false) { return Kill(static_cast<const void*>(&target), complete); }
-    static int Kill(GameObject& target, bool complete = false) { return Kill(static_cast<const void*>(&target), complete); }
-    static int Kill(Component& target, bool complete = false) { return Kill(static_cast<const void*>(&target), complete); }
+    template <class T>
+        requires(!std::is_pointer_v<T>)
+    static int Kill(T& target, bool complete = false) {
+        return Kill(static_cast<const void*>(&target), complete);
+    }
     static int KillAll(bool complete = false);
+    // Whether a live, unpaused tween has this target.
     static bool IsTweening(const void* target);
+    template <class T>
+        requires(!std::is_pointer_v<T>)
+    static bool IsTweening(T& target) {
+        return IsTweening(static_cast<const void*>(&target));
+    }
     // Live tweens on the current engine (playing or paused).
     static int ActiveCount();
     static int PlayingCount();
