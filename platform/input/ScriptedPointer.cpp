@@ -68,6 +68,12 @@ ScriptedPointer& ScriptedPointer::AtFrame(int64_t frame) {
     return *this;
 }
 
+void ScriptedPointer::Clear() {
+    m_Steps.clear();
+    m_StepBegun = false;
+    if (m_Down) Release();
+}
+
 void ScriptedPointer::Poll(double realtime, int64_t frame, std::vector<PointerEvent>& out) {
     while (!m_Steps.empty()) {
         if (!m_StepBegun) {

@@ -38,6 +38,10 @@ public:
     ScriptedPointer& At(double seconds);
     ScriptedPointer& AtFrame(int64_t frame);
 
+    // Drops the steps not run yet; a finger that is down is lifted at the next poll, so nothing is
+    // left pressed (the built-in player changes its plan this way).
+    void Clear();
+
     // Whether every step has run.
     bool Finished() const { return m_Steps.empty(); }
     bool IsDown() const { return m_Down; }

@@ -110,6 +110,17 @@ TEST_F(InputTest, StepsWaitForTimesAndFrames) {
     EXPECT_EQ(frames, (Frames{"-", "-", "-", "-", "DH", "H", "H", "U", "-", "-", "-", "DH", "U", "-"}));
 }
 
+TEST_F(InputTest, ClearingAScriptLiftsTheFinger) {
+    auto f = Finger();
+    f->Press({1, 1}).Hold(5.0f).Release().Press({9, 9});
+    engine.RunFrames(3);
+    f->Clear();
+    EXPECT_EQ(Run(3), (Frames{"U", "-", "-"}));
+    EXPECT_TRUE(f->Finished());
+    f->Clear();  // nothing down: nothing to lift
+    EXPECT_TRUE(f->Finished());
+}
+
 TEST_F(InputTest, HoldCountsRealTimeSoAPausedGameDoesNotStallTheFinger) {
     engine.SetTimeScale(0.0f);
     Finger()->Press({1, 1}).Hold(0.02f).Release();

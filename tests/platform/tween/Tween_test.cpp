@@ -368,6 +368,19 @@ TEST_F(TweenTest, RotationsTakeTheShortestWayOrAddAboutLocalAxes) {
     EXPECT_NEAR(glm::dot(w.forward(), glm::vec3(0, 0, -1)), 1.0f, 1e-3f);
 }
 
+TEST_F(TweenTest, IncrementalLoopsOfRotationsAndMovesKeepGoing) {
+    Transform& t = Object();
+    Tweens::Rotate(t, {0, 90, 0}, 0.5f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+    Transform& m = Object("M");
+    Tweens::LocalMove(m, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+    engine.RunFrames(125);  // two and a half loops: 225 degrees
+    EXPECT_NEAR(glm::dot(t.forward(), glm::normalize(glm::vec3(-1, 0, -1))), 1.0f, 1e-3f);
+    EXPECT_NEAR(m.localPosition().x, 2.5f, 1e-3f);
+    engine.RunFrames(25);
+    EXPECT_NEAR(glm::dot(t.forward(), glm::vec3(-1, 0, 0)), 1.0f, 1e-3f);
+    EXPECT_NEAR(m.localPosition().x, 3.0f, 1e-3f);
+}
+
 TEST_F(TweenTest, MovesPerAxisKeepTheOtherAxesLive) {
     Transform& t = Object();
     t.SetPosition({1, 2, 3});
