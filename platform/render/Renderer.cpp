@@ -1,7 +1,11 @@
 // Material slots of renderers: shared assignments and per-renderer instances.
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Transform.h"
+
 namespace platform {
+
+Bounds Renderer::bounds() { return Bounds(transform().position(), glm::vec3(0)); }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     m_Materials = std::move(materials);

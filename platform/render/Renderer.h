@@ -30,10 +30,10 @@ public:
     bool HasInstancedMaterials() const { return m_Instanced; }
 
     // The mesh this renderer draws, in its own transform's space, for the current pose (a skinned
-    // renderer bakes it). Null when it has none.
-    virtual std::shared_ptr<const Mesh> CurrentMesh() = 0;
-    // World-space bounds of what it draws.
-    virtual Bounds bounds() = 0;
+    // renderer bakes it). Null when it has none (the base: renderers that draw no mesh).
+    virtual std::shared_ptr<const Mesh> CurrentMesh() { return nullptr; }
+    // World-space bounds of what it draws (the base: an empty box at the object's position).
+    virtual Bounds bounds();
 
     int sortingOrder = 0;
 

@@ -1,5 +1,5 @@
 // Shaders by name: a registry of what each shader declares (property names, kinds, defaults) and
-// its sources for the GL backend. Content registers its shaders at start-up.
+// its sources for the GL backend. Content registers its shaders at start-up. Main thread only.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // coverage check runs once a second.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -180,4 +181,38 @@ TEST_F(TextureTest, ReleasedTargetReadsEmptyUntilCreated) {
     EXPECT_EQ(t.RawPixels()[0], Color32());
     EXPECT_TRUE(t.Create());
     EXPECT_TRUE(t.IsCreated());
+}
+
+TEST_F(TextureTest, BilinearSamplingBetweenTexelCentres) {
+    Texture2D t(2, 1);
+    t.wrapMode = TextureWrapMode::Clamp;
+    t.SetPixel32(0, 0, Color32(0, 0, 0, 255));
+    t.SetPixel32(1, 0, Color32(200, 0, 0, 255));
+    t.filterMode = FilterMode::Point;  // GetPixelBilinear filters whatever the mode
+    EXPECT_NEAR(t.GetPixelBilinear(0.5f, 0.5f).r * 255.0f, 100, 0.5);
+    EXPECT_NEAR(t.GetPixelBilinear(0.25f, 0.5f).r * 255.0f, 0, 0.5);   // a texel centre
+    EXPECT_NEAR(t.GetPixelBilinear(0.0f, 0.5f).r * 255.0f, 0, 0.5);    // clamped beyond it
+    EXPECT_NEAR(t.Sample(0.6f, 0.5f).r * 255.0f, 200, 0.5);             // point sampling
+    EXPECT_EQ(t.Sample(NAN, 0.5f), glm::vec4(0));
+}
+
+TEST_F(TextureTest, BlitWithScaleAndOffsetPicksTheSourceRegion) {
+    auto g = Gradient(4, 4);
+    g->filterMode = FilterMode::Point;
+    RenderTexture half(2, 2);
+    // The right half of the source, squeezed into the target.
+    Graphics::Blit(*g, &half, {0.5f, 1}, {0.5f, 0});
+    EXPECT_EQ(half.RawPixels()[0].r, 2);
+    EXPECT_EQ(half.RawPixels()[1].r, 3);
+    EXPECT_EQ(half.RawPixels()[2].g, 3);
+}
+
+TEST_F(TextureTest, ReinitializeChangesSizeAndClears) {
+    auto g = Gradient(4, 4);
+    uint64_t before = g->updateCount();
+    EXPECT_FALSE(g->Reinitialize(0, 4));
+    ASSERT_TRUE(g->Reinitialize(3, 2));
+    EXPECT_EQ(g->width(), 3);
+    EXPECT_EQ(g->GetPixels32(), std::vector<Color32>(6));
+    EXPECT_GT(g->updateCount(), before);
 }
