@@ -1,0 +1,20 @@
+// The base of UI components: a component that also hears when its rectangle changes size.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class RectTransform;
+
+class UIBehaviour : public Component {
+public:
+    // Called by RectTransform (on the main thread, from inside the setter that caused it) when the
+    // computed rectangle of this object's RectTransform changes size.
+    virtual void OnRectTransformDimensionsChange() {}
+
+    // This object's RectTransform, or nullptr when the object has none.
+    RectTransform* rectTransform() const;
+};
+
+}  // namespace platform
