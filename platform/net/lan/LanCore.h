@@ -20,7 +20,7 @@ namespace platform::net {
 struct LanClientCore;
 
 // Runs an io_context on one thread of its own until Stop().
-class LanIoThread {
+class LanIoThread : public std::enable_shared_from_this<LanIoThread> {
 public:
     LanIoThread();
     ~LanIoThread();
@@ -34,6 +34,9 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_Work;
     std::thread m_Thread;
     std::atomic<std::thread::id> m_ThreadId{};
+    // Set when stopped from its own thread: the thread keeps the object (and the io_context it is
+    // running) alive until run() has returned.
+    std::shared_ptr<LanIoThread> m_Self;
 };
 
 // Calls a handler, keeping an exception inside it from ending the transport thread.

@@ -10,7 +10,7 @@
 namespace platform::net {
 
 struct LanDiscovery::Impl {
-    LanIoThread thread;
+    std::shared_ptr<LanIoThread> thread = std::make_shared<LanIoThread>();
     std::optional<asio::ip::udp::socket> socket;
     std::optional<asio::steady_timer> timer;
     asio::ip::udp::endpoint target;
@@ -38,12 +38,12 @@ struct LanDiscovery::Impl {
         });
     }
     void Close() {
-        asio::post(thread.Io(), [this] {
+        asio::post(thread->Io(), [this] {
             asio::error_code ignored;
             if (timer) timer->cancel();
             if (socket) socket->close(ignored);
         });
-        thread.Stop();
+        thread->Stop();
     }
 };
 
@@ -78,7 +78,7 @@ bool LanDiscovery::StartAsServer() {
     if (!m_Initialized || m_Impl) return false;
     auto impl = std::make_unique<Impl>();
     asio::error_code error;
-    impl->socket.emplace(impl->thread.Io());
+    impl->socket.emplace(impl->thread->Io());
     impl->socket->open(asio::ip::udp::v4(), error);
     if (!error) impl->socket->set_option(asio::socket_base::broadcast(true), error);
     if (!error) impl->socket->bind({asio::ip::make_address_v4(m_Settings.sendFromAddress), 0}, error);
@@ -90,8 +90,8 @@ bool LanDiscovery::StartAsServer() {
     impl->target = {asio::ip::make_address_v4(m_Settings.broadcastAddress), static_cast<uint16_t>(m_Settings.broadcastPort)};
     impl->payload = m_BroadcastData;
     impl->interval = m_Settings.broadcastInterval;
-    impl->timer.emplace(impl->thread.Io());
-    asio::post(impl->thread.Io(), [raw = impl.get()] { raw->SendLoop(); });
+    impl->timer.emplace(impl->thread->Io());
+    asio::post(impl->thread->Io(), [raw = impl.get()] { raw->SendLoop(); });
     m_Impl = std::move(impl);
     m_Role = 1;
     return true;
@@ -105,7 +105,7 @@ bool LanDiscovery::StartAsClient() {
     }
     auto impl = std::make_unique<Impl>();
     asio::error_code error;
-    impl->socket.emplace(impl->thread.Io());
+    impl->socket.emplace(impl->thread->Io());
     impl->socket->open(asio::ip::udp::v4(), error);
     // Several listeners on one machine (tools, tests) share the port.
     if (!error) impl->socket->set_option(asio::socket_base::reuse_address(true), error);
@@ -130,7 +130,7 @@ bool LanDiscovery::StartAsClient() {
         }
         if (OnReceivedBroadcast) OnReceivedBroadcast(result);
     };
-    asio::post(impl->thread.Io(), [raw = impl.get()] { raw->ReceiveLoop(); });
+    asio::post(impl->thread->Io(), [raw = impl.get()] { raw->ReceiveLoop(); });
     m_Impl = std::move(impl);
     m_Role = 2;
     return true;

@@ -12,21 +12,24 @@ LanIoThread::LanIoThread() : m_Work(asio::make_work_guard(m_Io)) {
     m_Thread = std::thread([this] {
         m_ThreadId.store(std::this_thread::get_id());
         m_Io.run();
+        // Only set by Stop() on this very thread, before run() could return.
+        auto keep = std::move(m_Self);
     });
 }
 
 LanIoThread::~LanIoThread() { Stop(); }
 
 void LanIoThread::Stop() {
-    m_Work.reset();
-    if (!m_Thread.joinable()) return;
-    if (OnThread()) {
-        // A handler shut its own transport down: the thread ends once the current handler returns.
-        // The owner keeps this object alive through the posted work's shared pointers.
+    if (m_Thread.joinable() && OnThread()) {
+        // A handler shut its own transport down: the thread ends once the current handler returns,
+        // holding on to this object until then (owners always hold it by shared pointer).
+        m_Self = weak_from_this().lock();
+        m_Work.reset();
         m_Thread.detach();
         return;
     }
-    m_Thread.join();
+    m_Work.reset();
+    if (m_Thread.joinable()) m_Thread.join();
 }
 
 void InvokeLanHandler(const LanHandlerTable& handlers, const LanMessage& message) {

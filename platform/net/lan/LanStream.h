@@ -20,7 +20,7 @@ namespace platform::net {
 class LanStream : public std::enable_shared_from_this<LanStream> {
 public:
     // A peer that stops reading may not make us hold more than this for it; past it, it is cut off.
-    static constexpr std::size_t kMaxQueuedBytes = 4u << 20;
+    static constexpr std::size_t kMaxQueuedBytes = 1u << 20;
 
     using MessageFn = std::function<void(int16_t type, std::span<const uint8_t> payload)>;
     // Called once, when the stream ends for any reason but Close(); `error` is empty on a clean end.

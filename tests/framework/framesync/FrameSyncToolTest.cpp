@@ -91,7 +91,7 @@ private:
     std::string m_Buffer;
 };
 
-TEST(FrameSyncToolTest, DedicatedHostTwoClientsAndDiscovery) {
+TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
     Tool host({"host", "--port", "0", "--dedicated", "--broadcast", "127.255.255.255:47981", "--text", "tool room",
                "--duration", "20"});
     auto listening = host.Json();
@@ -100,35 +100,37 @@ TEST(FrameSyncToolTest, DedicatedHostTwoClientsAndDiscovery) {
     ASSERT_GT(port, 0);
 
     Tool discover({"discover", "--listen", "127.255.255.255:47981", "--duration", "5"});
-    std::string where = "127.0.0.1:" + std::to_string(port);
-    Tool a({"client", "--connect", where, "--frames", "3", "--input", "2:5", "--duration", "10"});
-    Tool b({"client", "--connect", where, "--frames", "3", "--input", "9:1", "--duration", "10"});
-
     auto heard = discover.Json();
     EXPECT_EQ(heard, (nlohmann::json{{"event", "host"}, {"address", "127.0.0.1"}, {"text", "tool room"}}));
-    EXPECT_EQ(host.Json()["event"], "connect");
-    EXPECT_EQ(host.Json()["event"], "connect");
 
+    // The first client opens the game and so starts the match alone; the second joins a running
+    // match, gets no chair, and sees the broadcasts with only the first one's input in them.
+    std::string where = "127.0.0.1:" + std::to_string(port);
+    Tool a({"client", "--connect", where, "--frames", "3", "--input", "2:5", "--duration", "10"});
+    EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 1}}));
+    auto first = a.Json();
+    ASSERT_EQ(first["event"], "frame");
+    Tool b({"client", "--connect", where, "--frames", "3", "--input", "9:1", "--duration", "10"});
+    EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 2}}));
+
+    std::vector<nlohmann::json> framesA{first, a.Json(), a.Json()};
+    std::vector<nlohmann::json> framesB{b.Json(), b.Json(), b.Json()};
+    for (auto* frames : {&framesA, &framesB}) {
+        for (std::size_t i = 0; i < frames->size(); ++i) {
+            const auto& f = (*frames)[i];
+            SCOPED_TRACE(f.dump());
+            ASSERT_EQ(f["event"], "frame");
+            ASSERT_EQ(f["frames"].size(), 4u);
+            for (const auto& frame : f["frames"]) ASSERT_EQ(frame.size(), 2u);
+        }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(framesA[i]["cur"], i) << "every frame from the first, in order";
+    EXPECT_EQ(framesA[2]["frames"][0], (nlohmann::json{{2, 5}, {0, 0}}));
+    EXPECT_EQ(framesB[2]["frames"][0], (nlohmann::json{{2, 5}, {0, 0}})) << "the late joiner's input is ignored";
+    EXPECT_EQ(framesB[1]["cur"].get<int>(), framesB[0]["cur"].get<int>() + 1);
     for (Tool* client : {&a, &b}) {
-        std::vector<nlohmann::json> frames;
-        for (int i = 0; i < 3; ++i) frames.push_back(client->Json());
         EXPECT_EQ(client->Line(std::chrono::milliseconds(3000)), "") << "nothing after the last frame";
         EXPECT_EQ(client->Wait(), 0);
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_EQ(frames[i]["event"], "frame");
-            EXPECT_EQ(frames[i]["cur"], i);
-            ASSERT_EQ(frames[i]["frames"].size(), 4u);
-            for (const auto& frame : frames[i]["frames"]) {
-                ASSERT_EQ(frame.size(), 2u);
-                ASSERT_EQ(frame[0].size(), 2u);
-            }
-        }
-        // Both players' inputs are in every frame after the first; which chair each has depends on
-        // who connected first.
-        auto newest = frames[2]["frames"][0];
-        std::set<std::vector<int>> inputs{newest[0].get<std::vector<int>>(), newest[1].get<std::vector<int>>()};
-        EXPECT_EQ(inputs, (std::set<std::vector<int>>{{2, 5}, {9, 1}}));
     }
     EXPECT_EQ(host.Json()["event"], "disconnect");
     EXPECT_EQ(host.Json()["event"], "disconnect");
