@@ -67,6 +67,12 @@ void InputState::Apply(const PointerEvent& e, std::vector<int>& changed, std::ve
                 break;
             }
             if (Ignored(e.fingerId)) break;
+            // The pointer's finger lifted earlier this frame: this press is the next pointer press,
+            // and it gets a frame of its own rather than being swallowed by that release.
+            if (const Finger* p = primaryId >= 0 ? Find(primaryId) : nullptr; p && p->ended) {
+                next.push_back(e);
+                break;
+            }
             const bool othersDown = std::any_of(fingers.begin(), fingers.end(), [](const Finger& g) { return !g.ended; });
             if (!multiTouch && othersDown) {
                 ignored.push_back(e.fingerId);

@@ -60,6 +60,15 @@ TEST_F(InputTest, ATapWithinOneFrameIsStillSeenAsPressThenRelease) {
     EXPECT_EQ(Run(5), (Frames{"DH", "U", "DH", "U", "-"}));
 }
 
+TEST_F(InputTest, AnotherFingerPressingAsThePointerLiftsBecomesTheNextPress) {
+    Input::SetMultiTouchEnabled(false);
+    Finger(0)->Press({1, 1}).HoldFrames(2).Release();
+    Finger(1)->HoldFrames(2).Press({5, 5}).HoldFrames(2).Release();
+    // Finger 1 goes down in frame 3, as finger 0 lifts: the pointer shows that press in frame 4.
+    EXPECT_EQ(Run(6), (Frames{"DH", "H", "U", "DH", "U", "-"}));
+    EXPECT_EQ(Input::pointerPosition(), glm::vec3(5, 5, 0));
+}
+
 TEST_F(InputTest, PushedEventsFromTheWindowPump) {
     Input::PushEvent({PointerEvent::Kind::Move, 0, {5, 6}});
     engine.Step();
