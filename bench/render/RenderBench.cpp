@@ -204,6 +204,7 @@ void BM_BakeMesh5000(benchmark::State& state) {
 BENCHMARK(BM_BakeMesh5000)->Unit(benchmark::kMicrosecond);
 
 // A whole "nearest surface point" paint call on the skinned tube: bake, find the point, stamp.
+// Arg 0: a still pose (the bake is reused); arg 1: the pose changes before every call.
 void BM_PaintNearestOnSkinned5000(benchmark::State& state) {
     SkinnedScene scene;
     auto mask = std::make_shared<Texture2D>(kSide, kSide);
@@ -216,8 +217,16 @@ void BM_PaintNearestOnSkinned5000(benchmark::State& state) {
     Brush brush;
     brush.scale = 64.0f / kSide;
     glm::vec3 probe = scene.bones[10]->position() + glm::vec3(0.2f, 0, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(canvas->PaintNearestTriangleSurface(brush, probe));
+    const bool moving = state.range(0) != 0;
+    float angle = 3;
+    for (auto _ : state) {
+        if (moving) {
+            angle = angle > 4 ? 3 : angle + 0.01f;
+            scene.bones[3]->SetLocalEulerAngles({0, 0, angle});
+        }
+        benchmark::DoNotOptimize(canvas->PaintNearestTriangleSurface(brush, probe));
+    }
 }
-BENCHMARK(BM_PaintNearestOnSkinned5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintNearestOnSkinned5000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

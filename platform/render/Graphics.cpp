@@ -7,6 +7,8 @@ namespace platform {
 
 void Graphics::Blit(const Texture& source, RenderTexture* dest, glm::vec2 scale, glm::vec2 offset) {
     if (!dest || dest->PixelCount() == 0) return;
+    // Reading and writing one image would smear the resample; a copy onto itself changes nothing.
+    if (static_cast<const Texture*>(dest) == &source) return;
     const bool identity = scale == glm::vec2(1, 1) && offset == glm::vec2(0, 0);
     if (identity && source.width() == dest->width() && source.height() == dest->height()) {
         std::memcpy(dest->MutableRawPixels(), source.RawPixels(), source.PixelCount() * sizeof(Color32));
@@ -28,6 +30,7 @@ void Graphics::Blit(const Texture& source, RenderTexture* dest, glm::vec2 scale,
 
 bool Graphics::CopyTexture(const Texture& source, Texture& dest) {
     if (source.width() != dest.width() || source.height() != dest.height()) return false;
+    if (&source == &dest) return true;
     if (source.PixelCount() > 0) {
         std::memcpy(dest.MutableRawPixels(), source.RawPixels(), source.PixelCount() * sizeof(Color32));
     }

@@ -35,32 +35,38 @@ void SkinnedMeshRenderer::SetRootBone(Transform* bone) {
     m_RootObject = Ref<GameObject>(bone ? &bone->gameObject() : nullptr);
 }
 
-void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
+std::vector<glm::mat4> SkinnedMeshRenderer::SkinMatrices() const {
+    // A missing bone (or bind pose) keeps its vertices at the bind position: identity, since the
+    // mesh's own space is where it sat at bind time.
+    std::vector<glm::mat4> skin(m_Bones.size(), glm::mat4(1.0f));
+    if (!m_Mesh) return skin;
+    const glm::mat4 worldToSelf = transform().worldToLocalMatrix();
+    const auto& bindposes = m_Mesh->bindposes();
+    for (size_t i = 0; i < m_Bones.size() && i < bindposes.size(); ++i) {
+        if (m_Bones[i] && m_BoneObjects[i]) skin[i] = worldToSelf * m_Bones[i]->localToWorldMatrix() * bindposes[i];
+    }
+    return skin;
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& out) const { BakeWith(SkinMatrices(), out); }
+
+void SkinnedMeshRenderer::BakeWith(const std::vector<glm::mat4>& skinMatrices, Mesh& out) const {
     if (!m_Mesh) {
         out.Clear();
         return;
     }
     const Mesh& src = *m_Mesh;
-    const glm::mat4 worldToSelf = transform().worldToLocalMatrix();
-    const auto& bindposes = src.bindposes();
-    const size_t boneCount = m_Bones.size();
+    const size_t boneCount = skinMatrices.size();
 
-    // Per bone: bind space -> renderer space, as the three rows of an affine matrix. A missing bone
-    // (or bind pose) keeps its vertices at the bind position: identity, since the mesh's own space
-    // is where it sat at bind time.
+    // The three rows of each affine matrix, for the blend below.
     struct Affine {
         glm::vec4 row[3];
     };
-    auto toAffine = [](const glm::mat4& m) {
-        return Affine{{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
-                       glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2])}};
-    };
-    std::vector<Affine> skin(boneCount, toAffine(glm::mat4(1.0f)));
+    std::vector<Affine> skin(boneCount);
     for (size_t i = 0; i < boneCount; ++i) {
-        if (i >= bindposes.size()) continue;
-        if (m_Bones[i] && m_BoneObjects[i]) {
-            skin[i] = toAffine(worldToSelf * m_Bones[i]->localToWorldMatrix() * bindposes[i]);
-        }
+        const glm::mat4& m = skinMatrices[i];
+        skin[i] = Affine{{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+                          glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2])}};
     }
 
     const auto& vertices = src.vertices();
@@ -118,8 +124,15 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::CurrentMesh() {
     if (!m_Mesh) return nullptr;
+    std::vector<glm::mat4> skin = SkinMatrices();
+    if (m_Baked && m_BakedSource == m_Mesh.get() && m_BakedVersion == m_Mesh->version() && skin == m_BakedSkin) {
+        return m_Baked;
+    }
     if (!m_Baked) m_Baked = std::make_shared<Mesh>();
-    BakeMesh(*m_Baked);
+    BakeWith(skin, *m_Baked);
+    m_BakedSkin = std::move(skin);
+    m_BakedSource = m_Mesh.get();
+    m_BakedVersion = m_Mesh->version();
     return m_Baked;
 }
 

@@ -29,8 +29,9 @@ public:
     // mesh's uv, triangles and sub-meshes. Reuses `mesh`'s storage; bounds are recomputed.
     void BakeMesh(Mesh& mesh) const;
 
-    // The current pose, baked on every call into a mesh this renderer reuses (so a pointer held
-    // from an earlier call sees the new pose).
+    // The current pose, baked into a mesh this renderer reuses (so a pointer held from an earlier
+    // call sees the new pose). The bake is skipped when neither the bones, the renderer's transform
+    // nor the shared mesh changed since the last call.
     std::shared_ptr<const Mesh> CurrentMesh() override;
     Bounds bounds() override;
 
@@ -40,7 +41,14 @@ private:
     std::vector<Transform*> m_Bones;
     Ref<GameObject> m_RootObject;
     Transform* m_Root = nullptr;
+    // Per bone: bind space to this renderer's space for the current pose.
+    std::vector<glm::mat4> SkinMatrices() const;
+    void BakeWith(const std::vector<glm::mat4>& skin, Mesh& out) const;
+
     std::shared_ptr<Mesh> m_Baked;
+    std::vector<glm::mat4> m_BakedSkin;
+    const Mesh* m_BakedSource = nullptr;
+    uint64_t m_BakedVersion = 0;
 };
 
 }  // namespace platform

@@ -164,6 +164,16 @@ TEST_F(SkinnedMeshTest, BakingAgainReusesTheMeshAndFollowsThePose) {
     auto second = m_Renderer->CurrentMesh();
     EXPECT_EQ(first, second);
     ExpectNear(second->vertices()[0], {0, 3, 0});
+    // An unchanged pose gives the same bake; a change of the shared mesh is followed too.
+    uint64_t version = second->version();
+    EXPECT_EQ(m_Renderer->CurrentMesh()->version(), version);
+    auto vertices = m_Mesh->vertices();
+    vertices[0] = {0, 0, 1};
+    m_Mesh->SetVertices(vertices);
+    ExpectNear(m_Renderer->CurrentMesh()->vertices()[0], {0, 3, 1});
+    // Moving the renderer's own object moves its space with the bones: the bake stays put.
+    m_Root->transform().SetPosition({4, 0, 0});
+    ExpectNear(m_Renderer->CurrentMesh()->vertices()[0], {0, 3, 1});
 }
 
 TEST_F(SkinnedMeshTest, DestroyedBoneLeavesItsVerticesInBindPlace) {
