@@ -1,6 +1,10 @@
 // The game configuration asset and the level counters.
 #include "game/config/GameConfig.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "game/config/Gamelevel.h"
 #include "game/core/Util.h"
 #include "platform/log/Log.h"
@@ -9,13 +13,29 @@
 #include "platform/serial/JsonRecord.h"
 
 std::shared_ptr<GameConfig> GameConfig::Load(std::string_view path, std::string* error) {
-    auto text = platform::Resources::Load<platform::TextAsset>(path);
+    // A registered asset wins (tests, generated content); else the JSON file under the content root.
+    std::string text, file;
+    if (auto asset = platform::Resources::Load<platform::TextAsset>(path)) {
+        text = asset->text;
+        file = asset->file.empty() ? std::string(path) : asset->file;
+    } else {
+        file = platform::Resources::FilePath(path);
+        if (std::filesystem::path(file).extension() != ".json") file += ".json";
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::ostringstream buffer;
+            buffer << in.rdbuf();
+            text = buffer.str();
+        } else {
+            file.clear();
+        }
+    }
     std::string why;
     auto config = std::make_shared<GameConfig>();
-    if (!text) {
-        why = "game configuration " + platform::Resources::FilePath(path) + " not found";
-    } else if (!FromJsonText(text->text, *config, &why)) {
-        why = "game configuration " + (text->file.empty() ? std::string(path) : text->file) + ": " + why;
+    if (file.empty()) {
+        why = "game configuration " + platform::Resources::FilePath(path) + ".json not found";
+    } else if (!FromJsonText(text, *config, &why)) {
+        why = "game configuration " + file + ": " + why;
     } else {
         return config;
     }
