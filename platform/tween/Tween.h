@@ -37,7 +37,7 @@ enum class RotateMode { Fast, FastBeyond360, WorldAxisAdd, LocalAxisAdd };
 
 namespace detail {
 
-// The shared state of one tween. Value kinds derive from it (Tweens.cpp and TweenValues.h).
+// The shared state of one tween. Value kinds derive from it (TweenKinds.h).
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
