@@ -85,7 +85,8 @@ struct GatewaySim::Impl : std::enable_shared_from_this<GatewaySim::Impl> {
     // A game message to a client's connection, through the drop and delay faults.
     void SendGame(int64_t connId, Conn& conn, std::vector<uint8_t> payload) {
         ++conn.gameCopies;
-        if (options.dropEvery > 0 && conn.gameCopies % static_cast<uint64_t>(options.dropEvery) == 0) return;
+        // Offset by the gateway so that the copies of one message are not all dropped together.
+        if (options.dropEvery > 0 && (conn.gameCopies + conn.gateway) % static_cast<uint64_t>(options.dropEvery) == 0) return;
         ++stats.gameSent;
         if (options.delayMs > 0) {
             delayed.emplace(Clock::now() + std::chrono::milliseconds(options.delayMs), Delayed{connId, std::move(payload)});
@@ -162,8 +163,9 @@ struct GatewaySim::Impl : std::enable_shared_from_this<GatewaySim::Impl> {
                 if (!conn.registered) {
                     conn.registered = true;
                     conn.clientKey = key;
-                    clients[key].conns.push_back(id);
-                    clients[key].receive.m_nIndexReceive = 1;  // clients number their messages from 1
+                    auto [client, made] = clients.try_emplace(key);
+                    if (made) client->second.receive.m_nIndexReceive = 1;  // clients number their messages from 1
+                    client->second.conns.push_back(id);
                     ++stats.registered;
                 }
                 CMD_GW_S_ResultRegister3 result;

@@ -143,6 +143,7 @@ void MutilSession::SetAddress(const AddressInfo& info) {
 }
 
 void MutilSession::ResetData() {
+    NewEpoch();
     m_Receive.Reset();
     m_nIndexSend = 1;
     m_nKeyRegister.nIDSocketGateway3 = 0;
@@ -214,12 +215,7 @@ void MutilSession::OnReadCallback(int64_t channelId, MemoryStream& payload) {
             if (info->subId == GatewayMessage::SUB_KN_DETECT_SOCKET && c->channel && c->registered) SendRaw(*c, _checkHeartInfo);
         } else {
             m_Receive.Receive(info, [this](const MPInfoPtr& message) {
-                IMessageDispatch* dispatch = messageDispatch;
-                enSocketType type = ScocketType;
-                std::weak_ptr<Session> weak = weak_from_this();
-                PostToMain([weak, dispatch, type, message] {
-                    if (weak.lock() && dispatch) dispatch->MessageDispatch(message.get(), type);
-                });
+                PostDispatch(messageDispatch, message);
             });
         }
     } catch (const std::exception& e) {

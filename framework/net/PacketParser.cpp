@@ -59,6 +59,7 @@ bool PacketParser::RecvHandle() {
         bool ok = UnmapperBuffer();
         state = ParserState::PacketSize;
         isOK = ok;
+        m_Rejected = !ok;
         return isOK;
     }
 }

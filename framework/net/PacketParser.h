@@ -31,6 +31,13 @@ public:
     // The payload; valid until the next RecvHandle.
     MemoryStream& GetPacket();
     void Clear();
+    // True once after RecvHandle rejected a packet (bad check byte); lets a reader go on with the bytes
+    // queued behind it instead of waiting for the next receive.
+    bool TakeRejected() {
+        bool rejected = m_Rejected;
+        m_Rejected = false;
+        return rejected;
+    }
 
     // Frames one payload into `out` (header + mapped payload); `out` must hold length + 4 bytes.
     static void Frame(const uint8_t* payload, size_t length, uint8_t* out);
@@ -42,6 +49,7 @@ public:
 
 private:
     bool UnmapperBuffer();
+    bool m_Rejected = false;
 
     CircularBuffer& recvBuffer;
     CircularBuffer& sendBuffer;

@@ -14,7 +14,9 @@ SequenceReceiver::Outcome SequenceReceiver::Receive(const MPInfoPtr& info,
     if (n < m_nIndexReceive || mpInfoCache.count(n) != 0) return Outcome::Duplicate;
     if (n > m_nIndexReceive) {
         if (n - m_nIndexReceive > kMaxAhead) {
-            XDebug::LogError(StringFormat("sequence too far ahead:{0},{1}", n, m_nIndexReceive), LogHelper::Net);
+            // Logged sparingly: a peer could send these as fast as it likes.
+            if ((m_Rejected++ & 1023) == 0)
+                XDebug::LogError(StringFormat("sequence too far ahead:{0},{1}", n, m_nIndexReceive), LogHelper::Net);
             return Outcome::TooFarAhead;
         }
         mpInfoCache.emplace(n, info);
@@ -45,6 +47,17 @@ double Session::Now() const { return static_cast<double>(TimeHelper::Now(TimeHel
 void Session::PostToMain(std::function<void()> action) { OneThreadSynchronizationContext::Instance().Post(std::move(action)); }
 
 void Session::OnError(int e) { RaiseError(e); }
+
+void Session::PostDispatch(IMessageDispatch* dispatch, const MPInfoPtr& message) {
+    std::weak_ptr<Session> weak = weak_from_this();
+    uint64_t epoch = m_Epoch.load();
+    enSocketType type = ScocketType;
+    PostToMain([weak, epoch, dispatch, type, message] {
+        auto self = weak.lock();
+        if (!self || self->m_Epoch.load() != epoch || !dispatch) return;
+        dispatch->MessageDispatch(message.get(), type);
+    });
+}
 
 void Session::RaiseError(int e) {
     std::weak_ptr<Session> weak = weak_from_this();

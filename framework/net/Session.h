@@ -2,6 +2,7 @@
 // in-order delivery by sequence number that both kinds share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ public:
 
     uint32_t m_nIndexReceive = 0;
     std::map<uint32_t, MPInfoPtr> mpInfoCache;
+
+private:
+    uint64_t m_Rejected = 0;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -66,6 +70,10 @@ public:
 protected:
     void PostToMain(std::function<void()> action);
     void RaiseError(int e);
+    // Posts the dispatch of a delivered message. It is skipped if the session was closed or reconnected
+    // before the main thread gets to it, so a dead link never reaches handlers.
+    void PostDispatch(IMessageDispatch* dispatch, const MPInfoPtr& message);
+    void NewEpoch() { ++m_Epoch; }
 
     MessagePacker messagePacker;
     int64_t _opentime;
@@ -74,6 +82,7 @@ protected:
     mutable std::recursive_mutex m_Mutex;
 
 private:
+    std::atomic<uint64_t> m_Epoch{0};
     std::mutex m_CallbackMutex;
     std::vector<std::pair<const void*, SessionErrorCallback>> errorCallback;
 };

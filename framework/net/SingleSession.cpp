@@ -43,6 +43,7 @@ void SingleSession::GoConnect(std::function<void(int)> onresult) {
 
 void SingleSession::ConnectChannel() {
     CloseLocked();
+    NewEpoch();
     if (!address.Valid()) {
         auto call = _onconnectcall;
         if (call) PostToMain([call] { call(MessageError::DataParser); });
@@ -100,12 +101,7 @@ void SingleSession::OnChannelRead(int64_t channelId, MemoryStream& payload) {
                 XDebug::Log("heartget", LogHelper::Net);
                 return;
             }
-            IMessageDispatch* dispatch = messageDispatch;
-            enSocketType type = ScocketType;
-            std::weak_ptr<Session> weak = weak_from_this();
-            PostToMain([weak, dispatch, type, message] {
-                if (weak.lock() && dispatch) dispatch->MessageDispatch(message.get(), type);
-            });
+            PostDispatch(messageDispatch, message);
         });
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);

@@ -15,7 +15,7 @@
 namespace TavoBasic::Net {
 
 TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
-    : AChannel(service, ChannelType::Connect), m_TService(service) {
+    : AChannel(service, ChannelType::Connect), m_Table(service->SharedTable()) {
     RemoteAddress = endPoint;
     socket = platform::net::TcpSocket::Create(service->Io());
     recvBuffer = MessageResPool::CreatCBuffer();
@@ -27,7 +27,7 @@ TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
 }
 
 TChannel::TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> connected)
-    : AChannel(service, ChannelType::Accept), m_TService(service), socket(std::move(connected)) {
+    : AChannel(service, ChannelType::Accept), m_Table(service->SharedTable()), socket(std::move(connected)) {
     RemoteAddress = socket->Remote();
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
@@ -68,7 +68,7 @@ void TChannel::Start() {
         return;
     }
     if (!isRecving.exchange(true)) RecvAsync();
-    m_TService->MarkNeedStartSend(Id());
+    if (auto table = m_Table.lock()) table->MarkNeedStartSend(Id());
     StartSend();
 }
 
@@ -104,10 +104,14 @@ void TChannel::OnRecvComplete(int error, size_t bytes) {
     }
     try {
         recvBuffer->Write(recvStream->GetBuffer(), 0, bytes);
-        while (parser->RecvHandle()) {
-            MemoryStream& payload = parser->GetPacket();
-            OnRead(payload);
-            if (IsDisposed()) return;
+        while (true) {
+            if (parser->RecvHandle()) {
+                MemoryStream& payload = parser->GetPacket();
+                OnRead(payload);
+                if (IsDisposed()) return;
+            } else if (!parser->TakeRejected()) {
+                break;  // waiting for more bytes
+            }
         }
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
@@ -130,7 +134,7 @@ void TChannel::Send(const uint8_t* payload, size_t length) {
         // flight picks the new bytes up when it completes.
         kick = isConnected && !isSending;
     }
-    m_TService->MarkNeedStartSend(Id());
+    if (auto table = m_Table.lock()) table->MarkNeedStartSend(Id());
     if (kick) StartSend();
 }
 
@@ -226,7 +230,13 @@ void TChannel::Close() {
         SendAsync();
 }
 
-void TChannel::RemoveFromService() { m_TService->Remove(Id()); }
+// Once the service is gone its channels were disposed with it; nothing is left to remove.
+void TChannel::RemoveFromService() {
+    if (auto table = m_Table.lock())
+        table->Remove(Id());
+    else
+        Dispose();
+}
 
 void TChannel::Dispose() {
     if (IsDisposed()) return;

@@ -9,14 +9,13 @@
 #include "framework/net/AChannel.h"
 #include "framework/net/CircularBuffer.h"
 #include "framework/net/PacketParser.h"
+#include "framework/net/TService.h"
 
 namespace platform::net {
 class TcpSocket;
 }
 
 namespace TavoBasic::Net {
-
-class TService;
 
 // Threads: Send from any thread (frames under the send lock); receive and send completions on the socket's
 // strand; StartSend from the network thread or a completion. The send lock guards sendBuffer, isSending and
@@ -53,7 +52,7 @@ private:
     void OnSendComplete(int error, size_t bytes);
     void RemoveFromService();
 
-    TService* m_TService;
+    std::weak_ptr<TService::Table> m_Table;
     std::shared_ptr<platform::net::TcpSocket> socket;
     std::unique_ptr<CircularBuffer> recvBuffer;
     std::unique_ptr<CircularBuffer> sendBuffer;

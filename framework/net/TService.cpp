@@ -20,21 +20,32 @@ TService::TService(const IPEndPoint& endPoint, AcceptCallback callback, bool acc
     : TService(io) {
     acceptCallback = std::move(callback);
     int error = 0;
+    std::weak_ptr<Table> weak = m_Table;
+    AcceptCallback announce = acceptCallback;
     acceptor = platform::net::TcpListener::Listen(
         *m_Io, endPoint,
-        [this, acceptOnMainThread](std::shared_ptr<platform::net::TcpSocket> socket) {
-            if (IsDisposed) return;
-            auto channel = std::make_shared<TChannel>(this, std::move(socket));
+        [this, weak, announce, acceptOnMainThread](std::shared_ptr<platform::net::TcpSocket> socket) {
+            auto table = weak.lock();
+            if (!table) return;
+            std::shared_ptr<TChannel> channel;
             {
-                std::lock_guard lock(m_Mutex);
-                idChannels[channel->Id()] = channel;
+                // Under the table lock: Dispose (which runs before the service goes) waits for this.
+                std::lock_guard lock(table->mutex);
+                if (table->disposed) {
+                    socket->Close();
+                    return;
+                }
+                channel = std::make_shared<TChannel>(this, std::move(socket));
+                table->idChannels[channel->Id()] = channel;
             }
+            if (!announce) return;
             if (acceptOnMainThread)
-                OneThreadSynchronizationContext::Instance().Post([this, channel] {
-                    if (!IsDisposed) OnAccept(channel);
+                OneThreadSynchronizationContext::Instance().Post([weak, announce, channel] {
+                    auto live = weak.lock();
+                    if (live && !live->disposed) announce(channel);
                 });
             else
-                OnAccept(channel);
+                announce(channel);
         },
         &error);
     if (!acceptor) XDebug::LogError(StringFormat("accept error {0}", error), LogHelper::Net);
@@ -43,15 +54,15 @@ TService::TService(const IPEndPoint& endPoint, AcceptCallback callback, bool acc
 TService::~TService() { Dispose(); }
 
 std::shared_ptr<AChannel> TService::GetChannel(int64_t id) {
-    std::lock_guard lock(m_Mutex);
-    auto found = idChannels.find(id);
-    return found == idChannels.end() ? nullptr : found->second;
+    std::lock_guard lock(m_Table->mutex);
+    auto found = m_Table->idChannels.find(id);
+    return found == m_Table->idChannels.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<AChannel> TService::ConnectChannel(const IPEndPoint& endPoint) {
     auto channel = std::make_shared<TChannel>(this, endPoint);
-    std::lock_guard lock(m_Mutex);
-    idChannels[channel->Id()] = channel;
+    std::lock_guard lock(m_Table->mutex);
+    m_Table->idChannels[channel->Id()] = channel;
     return channel;
 }
 
@@ -59,10 +70,10 @@ std::shared_ptr<AChannel> TService::ConnectChannel(const std::string& address) {
     return ConnectChannel(NetworkHelper::ToIPEndPoint(address));
 }
 
-void TService::Remove(int64_t id) {
+void TService::Table::Remove(int64_t id) {
     std::shared_ptr<TChannel> channel;
     {
-        std::lock_guard lock(m_Mutex);
+        std::lock_guard lock(mutex);
         auto found = idChannels.find(id);
         if (found == idChannels.end()) return;
         channel = std::move(found->second);
@@ -72,20 +83,24 @@ void TService::Remove(int64_t id) {
     channel->Dispose();
 }
 
-void TService::MarkNeedStartSend(int64_t id) {
-    std::lock_guard lock(m_Mutex);
-    needStartSendChannel.insert(id);
+void TService::Table::MarkNeedStartSend(int64_t id) {
+    std::lock_guard lock(mutex);
+    if (!disposed) needStartSendChannel.insert(id);
 }
+
+void TService::Remove(int64_t id) { m_Table->Remove(id); }
+
+void TService::MarkNeedStartSend(int64_t id) { m_Table->MarkNeedStartSend(id); }
 
 void TService::Update() {
     std::vector<std::shared_ptr<TChannel>> due;
     {
-        std::lock_guard lock(m_Mutex);
-        for (int64_t id : needStartSendChannel) {
-            auto found = idChannels.find(id);
-            if (found != idChannels.end()) due.push_back(found->second);
+        std::lock_guard lock(m_Table->mutex);
+        for (int64_t id : m_Table->needStartSendChannel) {
+            auto found = m_Table->idChannels.find(id);
+            if (found != m_Table->idChannels.end()) due.push_back(found->second);
         }
-        needStartSendChannel.clear();
+        m_Table->needStartSendChannel.clear();
     }
     for (auto& channel : due) {
         try {
@@ -101,9 +116,10 @@ void TService::Dispose() {
     if (acceptor) acceptor->Close();
     std::map<int64_t, std::shared_ptr<TChannel>> channels;
     {
-        std::lock_guard lock(m_Mutex);
-        channels.swap(idChannels);
-        needStartSendChannel.clear();
+        std::lock_guard lock(m_Table->mutex);
+        m_Table->disposed = true;
+        channels.swap(m_Table->idChannels);
+        m_Table->needStartSendChannel.clear();
     }
     for (auto& [id, channel] : channels) channel->Dispose();
 }
@@ -111,8 +127,8 @@ void TService::Dispose() {
 IPEndPoint TService::ListenAddress() const { return acceptor ? acceptor->Local() : IPEndPoint{}; }
 
 size_t TService::ChannelCount() const {
-    std::lock_guard lock(m_Mutex);
-    return idChannels.size();
+    std::lock_guard lock(m_Table->mutex);
+    return m_Table->idChannels.size();
 }
 
 }  // namespace TavoBasic::Net

@@ -38,15 +38,25 @@ public:
 
     void MarkNeedStartSend(int64_t id);
     platform::net::IoService& Io() { return *m_Io; }
+
+    // The channel table, shared with the channels so that a completion running after the service is gone
+    // finds it closed instead of touching freed memory.
+    struct Table {
+        std::mutex mutex;
+        bool disposed = false;
+        std::map<int64_t, std::shared_ptr<TChannel>> idChannels;
+        std::set<int64_t> needStartSendChannel;
+        void Remove(int64_t id);
+        void MarkNeedStartSend(int64_t id);
+    };
+    std::shared_ptr<Table> SharedTable() const { return m_Table; }
     // The bound address of the listening form (port filled in when 0 was asked).
     IPEndPoint ListenAddress() const;
     size_t ChannelCount() const;
 
 private:
     platform::net::IoService* m_Io;
-    mutable std::mutex m_Mutex;
-    std::map<int64_t, std::shared_ptr<TChannel>> idChannels;
-    std::set<int64_t> needStartSendChannel;
+    std::shared_ptr<Table> m_Table = std::make_shared<Table>();
     std::unique_ptr<platform::net::TcpListener> acceptor;
 };
 

@@ -1,6 +1,8 @@
 // Listening socket over Asio.
 #include "platform/net/tcp/TcpListener.h"
 
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "platform/net/tcp/IoServiceImpl.h"
@@ -65,12 +67,22 @@ TcpListener::TcpListener(std::shared_ptr<Impl> impl) : m_Impl(std::move(impl)) {
 
 TcpListener::~TcpListener() { Close(); }
 
+// Waits (briefly) for the close so that once it returns the port refuses connections.
 void TcpListener::Close() {
     auto impl = m_Impl;
-    asio::dispatch(impl->strand, [impl] {
+    if (impl->strand.running_in_this_thread()) {
         asio::error_code ignored;
         impl->acceptor.close(ignored);
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    auto future = done->get_future();
+    asio::post(impl->strand, [impl, done] {
+        asio::error_code ignored;
+        impl->acceptor.close(ignored);
+        done->set_value();
     });
+    future.wait_for(std::chrono::seconds(1));
 }
 
 EndPoint TcpListener::Local() const { return m_Impl->local; }

@@ -18,7 +18,8 @@ public:
     static std::unique_ptr<TcpListener> Listen(IoService& service, const EndPoint& local, AcceptHandler onAccept,
                                                int* error = nullptr);
     ~TcpListener();
-    // Stops accepting; already accepted sockets live on.
+    // Stops accepting (done when it returns, unless called from a completion thread that is busy); already
+    // accepted sockets live on.
     void Close();
     EndPoint Local() const;
 

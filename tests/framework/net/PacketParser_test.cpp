@@ -1,0 +1,200 @@
+// Framing on the stream: the check byte, split and joined reads, bad packets; the chunked byte queue; the
+// two substitution paths.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <stdexcept>
+
+#include "NetTestSupport.h"
+#include "framework/net/ByteMapper.h"
+#include "framework/net/CircularBuffer.h"
+#include "framework/net/PacketFormat.h"
+#include "framework/net/PacketParser.h"
+
+using namespace TavoBasic::Net;
+
+namespace {
+
+class PacketParserTest : public ::testing::Test {
+protected:
+    CircularBuffer recv, send;
+    MemoryStream payload{65535};
+    PacketParser parser{recv, send, payload};
+
+    std::vector<uint8_t> Framed(const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> out(bytes.size() + 4);
+        PacketParser::Frame(bytes.data(), bytes.size(), out.data());
+        return out;
+    }
+    void Feed(const std::vector<uint8_t>& bytes, size_t from = 0, size_t count = SIZE_MAX) {
+        count = std::min(count, bytes.size() - from);
+        recv.Write(bytes.data(), from, count);
+    }
+    // Every payload ready now.
+    std::vector<std::vector<uint8_t>> Drain() {
+        std::vector<std::vector<uint8_t>> out;
+        while (parser.RecvHandle()) {
+            auto& p = parser.GetPacket();
+            out.emplace_back(p.GetBuffer(), p.GetBuffer() + p.Length());
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(PacketParserTest, FramesWithCheckByteAndRestoresPayload) {
+    MemoryStream s;
+    uint8_t bytes[] = {1, 2, 3};
+    s.Write(bytes, 3);
+    parser.SendHandle(s);
+    ASSERT_EQ(send.Length(), 7);
+    uint8_t framed[7];
+    send.Read(framed, 7, 0, 7);
+    EXPECT_EQ(framed[0], 1);     // DK_MAPPED
+    EXPECT_EQ(framed[1], 0xFA);  // 256 - (1+2+3)
+    EXPECT_EQ(Wire::ReadU16(framed + 2), 7);
+    EXPECT_EQ(framed[4], Wire::g_SendByteMap[1]);
+    recv.Write(framed, 0, 7);
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(PacketParserTest, HeaderAndPayloadSplitAcrossReads) {
+    std::vector<uint8_t> body(40);
+    std::iota(body.begin(), body.end(), 0);
+    auto packet = Framed(body);
+    Feed(packet, 0, 2);
+    EXPECT_TRUE(Drain().empty());
+    Feed(packet, 2, 2);
+    EXPECT_TRUE(Drain().empty());
+    Feed(packet, 4, 10);
+    EXPECT_TRUE(Drain().empty());
+    Feed(packet, 14, 10);
+    EXPECT_TRUE(Drain().empty());
+    Feed(packet, 24);
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], body);
+}
+
+TEST_F(PacketParserTest, TwoPacketsInOneReadComeOutInOrder) {
+    auto a = Framed({10, 11});
+    auto b = Framed({20, 21, 22});
+    a.insert(a.end(), b.begin(), b.end());
+    Feed(a);
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{10, 11}));
+    EXPECT_EQ(got[1], (std::vector<uint8_t>{20, 21, 22}));
+}
+
+TEST_F(PacketParserTest, BadCheckByteDropsOnlyThatPacket) {
+    nettest::LogCapture log;
+    auto bad = Framed({1, 2, 3});
+    bad[1] = static_cast<uint8_t>(bad[1] + 1);
+    auto good = Framed({4, 5});
+    Feed(bad);
+    Feed(good);
+    // The rejected packet ends this round; the next one is read at the next call, as after a new receive.
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(log.Contains("UnmapperBuffer error cbDataKind:1 cbCheckCode:"));
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(PacketParserTest, UnmappedPayloadIsAcceptedAsItIs) {
+    std::vector<uint8_t> raw{0, 0, 6, 0, 42, 43};
+    Feed(raw);
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{42, 43}));
+}
+
+TEST_F(PacketParserTest, SizeBelowHeaderFails) {
+    std::vector<uint8_t> raw{1, 0, 3, 0};
+    Feed(raw);
+    try {
+        parser.RecvHandle();
+        FAIL() << "no error for size 3";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "recv packet size error: 3");
+    }
+}
+
+TEST_F(PacketParserTest, EmptyPayloadAndLargestPayload) {
+    Feed(Framed({}));
+    auto got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].empty());
+    std::vector<uint8_t> big(Wire::kMaxPayload, 0x5C);
+    Feed(Framed(big));
+    got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], big);
+    std::vector<uint8_t> tooBig(Wire::kMaxPayload + 1);
+    EXPECT_THROW(parser.SendHandle(tooBig.data(), tooBig.size()), std::runtime_error);
+}
+
+TEST(CircularBuffer, ThreeChunksForTwentyThousandBytes) {
+    CircularBuffer buffer;
+    std::vector<uint8_t> data(20000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    buffer.Write(data.data(), 0, data.size());
+    EXPECT_EQ(buffer.ChunkCount(), 3u);
+    EXPECT_EQ(buffer.Length(), 20000);
+    std::vector<uint8_t> back(20000);
+    EXPECT_EQ(buffer.Read(back.data(), back.size(), 0, back.size()), 20000);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(buffer.CacheCount(), 2u);
+    EXPECT_EQ(buffer.Length(), 0);
+    // Reused chunks keep the queue consistent.
+    buffer.Write(data.data(), 0, 9000);
+    EXPECT_EQ(buffer.Length(), 9000);
+    EXPECT_THROW(buffer.Read(back.data(), 10, 5, 6), std::runtime_error);
+    MemoryStream s;
+    EXPECT_THROW(buffer.Read(s, 9001), std::runtime_error);
+    buffer.Read(s, 9000);
+    EXPECT_TRUE(std::equal(s.GetBuffer(), s.GetBuffer() + 9000, data.begin()));
+}
+
+TEST(CircularBuffer, ExactlyOneChunkThenMore) {
+    CircularBuffer buffer;
+    std::vector<uint8_t> data(CircularBuffer::ChunkSize, 1);
+    buffer.Write(data.data(), 0, data.size());
+    std::vector<uint8_t> back(data.size());
+    buffer.Read(back.data(), back.size(), 0, back.size());
+    EXPECT_EQ(buffer.Length(), 0);
+    buffer.WriteByte(9);
+    EXPECT_EQ(buffer.Length(), 1);
+    uint8_t b = 0;
+    EXPECT_EQ(buffer.Read(&b, 1, 0, 1), 1);
+    EXPECT_EQ(b, 9);
+}
+
+TEST(ByteMapper, TablesAreInversePermutations) {
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(Wire::g_RecvByteMap[Wire::g_SendByteMap[i]], i);
+        EXPECT_EQ(Wire::g_SendByteMap[Wire::g_RecvByteMap[i]], i);
+    }
+}
+
+TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
+    if (!ByteMapper::HasAvx2()) GTEST_SKIP() << "no AVX2 on this CPU (the portable path is used)";
+    std::mt19937 random(7);
+    for (size_t size : {0, 1, 31, 32, 33, 64, 255, 256, 1000, 4096, 16384}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> data(size);
+        for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(size >= 256 && i < 256 ? i : random());
+        auto a = data, b = data;
+        EXPECT_EQ(ByteMapper::MapPortable(a.data(), a.size()), ByteMapper::MapAvx2(b.data(), b.size()));
+        EXPECT_EQ(a, b);
+        for (size_t i = 0; i < size; ++i) ASSERT_EQ(a[i], Wire::g_SendByteMap[data[i]]);
+        EXPECT_EQ(ByteMapper::UnmapPortable(a.data(), a.size()), ByteMapper::UnmapAvx2(b.data(), b.size()));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(a, data);
+    }
+}
