@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+class GameConfig;
 class Gamelevel;
 namespace platform {
 class GameObject;
@@ -37,6 +39,11 @@ public:
     platform::GameObject* LoadRole(int32_t kind, const glm::vec3& pos, const glm::quat& rot, const glm::vec3& scale);
 
     static std::string RolePath(int32_t kind);
+
+    // The loop of LoadGameLevle on a given configuration: `handOver` receives each loaded level (the
+    // GameManager's Gamelevel) and answers the game-active flag.
+    void LoadGameLevle(::GameConfig& config, const std::function<bool(const std::shared_ptr<Gamelevel>&)>& handOver);
+    static void DoneGameLevle(::GameConfig& config);
 
 private:
     std::shared_ptr<Gamelevel> m_CurLevel;

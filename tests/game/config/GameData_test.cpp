@@ -1,0 +1,97 @@
+// The level-load loop: the game count, the first-game flag and the skip of single injection levels.
+#include <gtest/gtest.h>
+
+#include "game/config/GameConfig.h"
+#include "game/config/GameData.h"
+#include "game/config/Gamelevel.h"
+#include "platform/prefs/Prefs.h"
+#include "tests/game/config/ConfigTestSupport.h"
+
+using platform::Prefs;
+
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearStore(); }
+    // Levels by procedure list: "打针" is a single injection, "纹身" a tattoo.
+    void WithLevels(std::initializer_list<const char*> procedures) {
+        int i = 0;
+        for (const char* p : procedures) {
+            content.Write("Config/Level/Level" + std::to_string(i) + ".json", LevelText(p, i + 1));
+            ++i;
+        }
+    }
+    // Loads with the game-active flag as given; returns the levels handed over by their model number,
+    // which is the level number + 1 here.
+    std::vector<int> Load(bool active) {
+        std::vector<int> handed;
+        data.LoadGameLevle(config, [&](const std::shared_ptr<Gamelevel>& level) {
+            handed.push_back(level ? level->modelKind : -1);
+            return active;
+        });
+        return handed;
+    }
+    ScratchContent content;
+    GameConfig config;
+    GameData data;
+};
+
+TEST_F(GameDataTest, FirstRunLoadsLevelZeroAndCountsOneGame) {
+    WithLevels({"纹身", "打针"});
+    EXPECT_EQ(Load(true), std::vector<int>{1});
+    EXPECT_TRUE(data.isGuide);
+    EXPECT_EQ(Prefs::GetInt("AllGameCount"), 1);
+    ASSERT_TRUE(data.curLevel());
+    EXPECT_EQ(data.curLevel()->name, "Level0");
+    EXPECT_FALSE(Prefs::HasKey("CurrentTaskIndex")) << "loading does not move the index";
+}
+
+TEST_F(GameDataTest, LaterGamesAreNoGuide) {
+    WithLevels({"纹身", "纹身"});
+    Prefs::SetInt("AllGameCount", 4);
+    Prefs::SetInt("CurrentTaskIndex", 1);
+    EXPECT_EQ(Load(true), std::vector<int>{2});
+    EXPECT_FALSE(data.isGuide);
+    EXPECT_EQ(Prefs::GetInt("AllGameCount"), 5);
+}
+
+TEST_F(GameDataTest, InactiveGameSkipsSingleInjectionLevelsCountingEach) {
+    WithLevels({"打针", "打针", "纹身", "打针"});
+    EXPECT_EQ(Load(false), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 2);
+    EXPECT_EQ(Prefs::GetInt("AllGameCount"), 3);
+    EXPECT_EQ(data.curLevel()->name, "Level2");
+    // An active game plays the injection level.
+    Prefs::SetInt("CurrentTaskIndex", 3);
+    EXPECT_EQ(Load(true), std::vector<int>{4});
+}
+
+TEST_F(GameDataTest, SkipWrapsAndStopsAfterOnePassWhenEveryLevelIsAnInjection) {
+    WithLevels({"打针", "打针", "打针"});
+    Prefs::SetInt("CurrentTaskIndex", 1);
+    EXPECT_EQ(Load(false), (std::vector<int>{2, 3, 1, 2}));
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 1) << "back where it started";
+    EXPECT_EQ(Prefs::GetInt("AllGameCount"), 4);
+}
+
+TEST_F(GameDataTest, IndexWithoutALevelLeavesNoLevel) {
+    WithLevels({"纹身"});
+    config.test = true;
+    config.levelIndex = 5;
+    EXPECT_EQ(Load(false), std::vector<int>{-1});
+    EXPECT_FALSE(data.curLevel());
+    EXPECT_EQ(Prefs::GetInt("AllGameCount"), 1);
+}
+
+TEST_F(GameDataTest, DoneAdvancesWithTheWrap) {
+    WithLevels({"纹身", "纹身", "纹身", "纹身", "纹身"});
+    Prefs::SetInt("CurrentTaskIndex", 4);
+    GameData::DoneGameLevle(config);
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 0);
+    GameData::DoneGameLevle(config);
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 1);
+}
+
+TEST(GameDataRole, RolePathCarriesTheKind) {
+    EXPECT_EQ(GameData::RolePath(0), "Assets/Resources/Role/Role0.prefab");
+    EXPECT_EQ(GameData::RolePath(12), "Assets/Resources/Role/Role12.prefab");
+}
