@@ -88,6 +88,20 @@ bool ReadStep(const Json& step, const std::string& path, LevelConfig& out, std::
         !part("wrinkleConfig", result.wrinkleConfig) || !part("eyeBagConfig", result.eyeBagConfig) ||
         !part("shaveArmpitsConfig", result.shaveArmpitsConfig))
         return false;
+    EPartType partType = EPartType::Body;
+    switch (active) {
+        case EGameLevelMode::Injection: partType = result.injectionConfig.partType; break;
+        case EGameLevelMode::Tattoo: partType = result.tattooConfig.partType; break;
+        case EGameLevelMode::Wrinkle: partType = result.wrinkleConfig.partType; break;
+        case EGameLevelMode::EyeBag: partType = result.eyeBagConfig.partType; break;
+        default: partType = result.shaveArmpitsConfig.partType; break;
+    }
+    if (EnumName(partType).empty()) {
+        if (error)
+            *error = "field '" + path + "." + RecordKey(active) + ".partType': " +
+                     std::to_string(static_cast<int32_t>(partType)) + " is no body part (0 Body ... 8 RightHand)";
+        return false;
+    }
     out = std::move(result);
     return true;
 }

@@ -89,6 +89,10 @@ TEST(Gamelevel, BadFilesNameTheField) {
          R"({"modelKind":0,"doneEvent":false,"unlockKind":0,"unlockPro":0,"Config":[{"GameModeString":"纹身",)"
          R"("tattooConfig":{"partType":8,"Tattoo":{"path":""},"meetCondition":75,"Pixel":{"count":1,"list":[{"x":1,"y":"2"}]}}}]})",
          "'Config[0].tattooConfig.Pixel.list[0].y': expected an integer"},
+        {"body part out of range",
+         R"({"modelKind":0,"doneEvent":false,"unlockKind":0,"unlockPro":0,"Config":[{"GameModeString":"打针",)"
+         R"("injectionConfig":{"partType":9,"initDose":2,"blood":{"path":""},"expectDose":1,"errorDose":0.3}}]})",
+         "'Config[0].injectionConfig.partType': 9 is no body part"},
         {"record of another step mistyped",
          R"({"modelKind":0,"doneEvent":false,"unlockKind":0,"unlockPro":0,"Config":[{"GameModeString":"刮腋毛",)"
          R"("shaveArmpitsConfig":{"path":"","bonePos":{"x":0,"y":0,"z":0},"boneRot":{"x":0,"y":0,"z":0},)"
