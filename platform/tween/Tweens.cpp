@@ -243,21 +243,21 @@ Tween Tweens::OrthographicSize(Camera& camera, float end, float duration) {
         .SetTarget(camera);
 }
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::ToValue(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
     return MakeValue<float>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tweens::To(std::function<int()> getter, std::function<void(int)> setter, int end, float duration) {
+Tween Tweens::ToValue(std::function<int()> getter, std::function<void(int)> setter, int end, float duration) {
     return MakeValue<int>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tweens::To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, const glm::vec2& end,
+Tween Tweens::ToValue(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, const glm::vec2& end,
                  float duration) {
     return MakeValue<glm::vec2>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tweens::To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, const glm::vec3& end,
+Tween Tweens::ToValue(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, const glm::vec3& end,
                  float duration) {
     return MakeValue<glm::vec3>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tweens::To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
+Tween Tweens::ToValue(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
                  float duration) {
     return MakeValue<glm::vec4>(std::move(getter), std::move(setter), end, duration);
 }

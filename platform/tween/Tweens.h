@@ -6,6 +6,7 @@
 // the resumed waits and before the animator, once per frame. Main thread only.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <type_traits>
 
@@ -60,17 +61,30 @@ struct Tweens {
     static Tween FieldOfView(Camera& camera, float end, float duration);
     static Tween OrthographicSize(Camera& camera, float end, float duration);
 
-    // Any value through a getter and a setter (no target unless SetTarget is called). Integers are
-    // rounded to the nearest whole number on every step.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    static Tween To(std::function<int()> getter, std::function<void(int)> setter, int end, float duration);
-    static Tween To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter,
-                    const glm::vec2& end, float duration);
-    static Tween To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
-                    const glm::vec3& end, float duration);
-    // Colours (RGBA 0..1) and other 4-vectors.
-    static Tween To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter,
-                    const glm::vec4& end, float duration);
+    // Any value through a getter and a setter (no target unless SetTarget is called). The kind comes
+    // from the getter's result: float, int, glm::vec2, glm::vec3 or glm::vec4 (colours RGBA 0..1), so
+    // To(getFloat, setFloat, 1, d) is a float tween even with an integer end. Integers are rounded to
+    // the nearest whole number on every step.
+    template <class Getter, class Setter>
+        requires std::invocable<Getter>
+    static Tween To(Getter getter, Setter setter, const std::decay_t<std::invoke_result_t<Getter>>& end,
+                    float duration) {
+        using T = std::decay_t<std::invoke_result_t<Getter>>;
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, glm::vec2> ||
+                          std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>,
+                      "Tweens::To: the getter must return float, int, glm::vec2, glm::vec3 or glm::vec4");
+        return ToValue(std::function<T()>(std::move(getter)), std::function<void(T)>(std::move(setter)), end,
+                       duration);
+    }
+    static Tween ToValue(std::function<float()> getter, std::function<void(float)> setter, float end,
+                         float duration);
+    static Tween ToValue(std::function<int()> getter, std::function<void(int)> setter, int end, float duration);
+    static Tween ToValue(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter,
+                         const glm::vec2& end, float duration);
+    static Tween ToValue(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                         const glm::vec3& end, float duration);
+    static Tween ToValue(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter,
+                         const glm::vec4& end, float duration);
     // Only the alpha (w) of a colour; the other channels are read live on every step.
     static Tween ToAlpha(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, float end,
                          float duration);

@@ -320,6 +320,12 @@ TEST_F(TweenTest, IntegersRoundAndColoursKeepTheirChannels) {
     EXPECT_EQ(counter, 100);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
+    // An integer end on a float getter still makes a float tween.
+    value = 0.0f;
+    Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1, 1.0f).SetEase(Ease::Linear);
+    engine.RunFrames(25);
+    EXPECT_NEAR(value, 0.25f, 1e-4f);
+
     glm::vec4 colour{0.2f, 0.4f, 0.6f, 1.0f};
     Tweens::ToAlpha([&] { return colour; }, [&](glm::vec4 c) { colour = c; }, 0.0f, 0.5f).SetEase(Ease::Linear);
     engine.RunFrames(10);
