@@ -18,13 +18,13 @@ namespace {
 class ContentToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* shipped = std::getenv("SALON_TEST_CONTENT");
-        ASSERT_TRUE(shipped);
+        const char* fromEnvironment = std::getenv("SALON_TEST_CONTENT");
+        const fs::path shipped = fromEnvironment && *fromEnvironment ? fromEnvironment : SALON_SOURCE_CONTENT;
         root = fs::temp_directory_path() / ("salon-content-tool-test-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "Config");
-        fs::copy(fs::path(shipped) / "Config" / "Level", root / "Config" / "Level", fs::copy_options::recursive);
-        fs::copy(fs::path(shipped) / "Texture", root / "Texture", fs::copy_options::recursive);
+        fs::copy(shipped / "Config" / "Level", root / "Config" / "Level", fs::copy_options::recursive);
+        fs::copy(shipped / "Texture", root / "Texture", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(root); }
 

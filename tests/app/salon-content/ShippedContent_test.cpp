@@ -16,7 +16,7 @@
 namespace {
 std::string ShippedContent() {
     const char* dir = std::getenv("SALON_TEST_CONTENT");
-    return dir ? dir : "";
+    return dir && *dir ? dir : SALON_SOURCE_CONTENT;
 }
 
 class ShippedContentTest : public ::testing::Test {
