@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,15 @@
 
 namespace {
 
+// build/bin/framesync: from SALON_BUILD_DIR, else from the folders above this test program.
 std::string ToolPath() {
-    const char* dir = std::getenv("SALON_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/bin/framesync";
+    if (const char* dir = std::getenv("SALON_BUILD_DIR")) return std::string(dir) + "/bin/framesync";
+    std::error_code error;
+    auto dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "bin" / "framesync")) return (dir / "bin" / "framesync").string();
+    }
+    return "framesync";
 }
 
 // A child process whose standard output is read line by line, with a time limit.
