@@ -70,12 +70,14 @@ void Animator::OnEnable() {
     if (m_Registered) return;
     CurrentList().animators.push_back(this);
     m_Registered = true;
+    if (m_WasDisabled && !keepAnimatorStateOnDisable) ResetLayers();
 }
 
 void Animator::OnDisable() {
     if (!m_Registered) return;
     std::erase(CurrentList().animators, this);
     m_Registered = false;
+    m_WasDisabled = true;
 }
 
 int Animator::StringToHash(std::string_view name) {

@@ -65,6 +65,9 @@ public:
     bool isInitialized() const;
     // Playback speed of every layer (0 holds the pose and the clock of every state).
     float speed = 1.0f;
+    // Whether disabling (or deactivating the object) keeps states and parameters; by default a
+    // re-enabled animator starts over from its default states and parameter values.
+    bool keepAnimatorStateOnDisable = false;
 
     // Parameters. Unknown names and wrong kinds are ignored with a warning naming the parameter.
     void SetFloat(std::string_view name, float value);
@@ -201,6 +204,7 @@ private:
     std::vector<std::pair<Ref<GameObject>, glm::quat>> m_Restore;
 
     bool m_Registered = false;
+    bool m_WasDisabled = false;
 };
 
 }  // namespace platform

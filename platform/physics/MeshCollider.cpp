@@ -83,6 +83,54 @@ std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistanc
     return hit;
 }
 
+namespace {
+
+// Barycentric weights of p (on or near the triangle's plane) for corners a, b, c.
+glm::vec3 Barycentric(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const glm::vec3 v0 = b - a, v1 = c - a, v2 = p - a;
+    const float d00 = glm::dot(v0, v0), d01 = glm::dot(v0, v1), d11 = glm::dot(v1, v1);
+    const float d20 = glm::dot(v2, v0), d21 = glm::dot(v2, v1);
+    const float denom = d00 * d11 - d01 * d01;
+    if (std::abs(denom) < 1e-30f) return glm::vec3(1, 0, 0);
+    const float v = (d11 * d20 - d01 * d21) / denom;
+    const float w = (d00 * d21 - d01 * d20) / denom;
+    return glm::vec3(1.0f - v - w, v, w);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> MeshCollider::NearestSurfaceHit(const glm::vec3& worldPoint) const {
+    const TriangleBvh& bvh = Bvh();
+    glm::vec3 closest;
+    int triangle = -1;
+    const glm::vec3 local = transform().InverseTransformPoint(worldPoint);
+    if (!bvh.ClosestPoint(local, closest, triangle)) return std::nullopt;
+    glm::vec3 a, b, c;
+    bvh.Corners(triangle, a, b, c);
+
+    RaycastHit hit;
+    hit.point = transform().TransformPoint(closest);
+    hit.distance = glm::distance(hit.point, worldPoint);
+    hit.collider = Ref<Collider>(const_cast<MeshCollider*>(this));
+    hit.triangleIndex = triangle;
+    hit.barycentricCoordinate = Barycentric(closest, a, b, c);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform().localToWorldMatrix())));
+    glm::vec3 n = normalMatrix * glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    n = len > 0.0f ? n / len : glm::vec3(0, 1, 0);
+    if (glm::dot(n, worldPoint - hit.point) < 0.0f) n = -n;
+    hit.normal = n;
+    const auto& uv = m_Mesh->uv();
+    if (!uv.empty()) {
+        const auto& tris = m_Mesh->triangles();
+        const size_t base = static_cast<size_t>(triangle) * 3;
+        const glm::vec3& w = hit.barycentricCoordinate;
+        hit.textureCoord = uv[static_cast<size_t>(tris[base])] * w.x + uv[static_cast<size_t>(tris[base + 1])] * w.y +
+                           uv[static_cast<size_t>(tris[base + 2])] * w.z;
+    }
+    return hit;
+}
+
 glm::vec3 MeshCollider::ClosestPoint(const glm::vec3& worldPoint) const {
     const TriangleBvh& bvh = Bvh();
     glm::vec3 closest;

@@ -27,6 +27,10 @@ public:
     Aabb worldBounds() const override;
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const override;
     glm::vec3 ClosestPoint(const glm::vec3& worldPoint) const override;
+    // The surface point nearest to `worldPoint` as a hit: point, triangle, barycentric weights,
+    // texture coordinate, and the face normal turned toward `worldPoint` (distance: from it).
+    // Empty without a mesh. Lets a world point be mapped onto the mesh's texture.
+    std::optional<RaycastHit> NearestSurfaceHit(const glm::vec3& worldPoint) const;
 
     // The hierarchy for the current mesh contents, in mesh space, brought up to date on first use
     // after a change. A new mesh with the same triangle list as before (a re-baked pose) only moves

@@ -266,6 +266,7 @@ TEST_F(AnimatorTest, WithoutControllerOrWhileDisabledNothingPlays) {
     engine.Step();
     EXPECT_FALSE(bare->IsInTransition(0));
 
+    animator->keepAnimatorStateOnDisable = true;
     animator->Play("SitDown", 0, 0.0f);
     animator->SetEnabled(false);
     EXPECT_FALSE(animator->isInitialized());
@@ -274,6 +275,16 @@ TEST_F(AnimatorTest, WithoutControllerOrWhileDisabledNothingPlays) {
     animator->SetEnabled(true);
     engine.RunFrames(10);
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.05f, 1e-4f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("SitDown"));
+
+    // By default a deactivated animator starts over when its object comes back.
+    animator->keepAnimatorStateOnDisable = false;
+    animator->SetInteger("Speed", 1);
+    rig.root->SetActive(false);
+    rig.root->SetActive(true);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_EQ(animator->GetInteger("Speed"), 0);
+    EXPECT_EQ(animator->GetInteger("Action"), -1);
 }
 
 }  // namespace

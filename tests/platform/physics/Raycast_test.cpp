@@ -252,6 +252,31 @@ TEST_F(RaycastTest, PrimitiveShapes) {
     EXPECT_FALSE(pill->Raycast(Ray{{-5, 0.7f, 10}, {0, 0, 1}}, 100.0f));
 }
 
+TEST_F(RaycastTest, NearestSurfaceHitMapsAWorldPointOntoTheTexture) {
+    MeshCollider* quad = AddQuad({0, 0, 5}, {0, 90, 0}, {2, 2, 2});  // faces +x, spans z 4..6, y -1..1
+    struct Case {
+        glm::vec3 point;
+        glm::vec2 uv;
+        glm::vec3 onSurface;
+    };
+    const Case cases[] = {
+        {{0.3f, 0.5f, 5.0f}, {0.5f, 0.75f}, {0, 0.5f, 5}},     // in front of the middle
+        {{-0.2f, -1.0f, 4.5f}, {0.75f, 0.0f}, {0, -1, 4.5f}},  // behind, on the lower edge
+        {{0.0f, 3.0f, 9.0f}, {0.0f, 1.0f}, {0, 1, 6}},         // beyond a corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
+        auto hit = quad->NearestSurfaceHit(c.point);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(glm::distance(hit->point, c.onSurface), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::distance(hit->textureCoord, c.uv), 0.0f, 1e-4f);
+        EXPECT_NEAR(hit->distance, glm::distance(c.point, c.onSurface), 1e-4f);
+        EXPECT_EQ(hit->collider.Get(), quad);
+    }
+    EXPECT_GT(quad->NearestSurfaceHit({1, 0, 5})->normal.x, 0.99f);
+    EXPECT_LT(quad->NearestSurfaceHit({-1, 0, 5})->normal.x, -0.99f);
+}
+
 TEST_F(RaycastTest, ClosestPointOnShapes) {
     MeshCollider* quad = AddQuad({0, 0, 5}, {0, 0, 0}, {2, 2, 2});
     EXPECT_NEAR(glm::distance(quad->ClosestPoint({0.3f, -0.2f, 9}), glm::vec3(0.3f, -0.2f, 5)), 0.0f, 1e-5f);
