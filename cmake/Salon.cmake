@@ -52,6 +52,8 @@ function(salon_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main salon_warnings)
+    # Tests find the shipped content without the environment too (a test program run by hand).
+    target_compile_definitions(${name} PRIVATE SALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
         ENVIRONMENT "SALON_TEST_CONTENT=${PROJECT_SOURCE_DIR}/content;SALON_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -1,6 +1,7 @@
 // Registration of the game's content: loaders, templates, the first scene.
 #include "content/GameContent.h"
 
+#include "content/PanelTemplates.h"
 #include "content/RootTemplate.h"
 #include "content/SceneBuilder.h"
 #include "platform/core/Engine.h"
@@ -9,5 +10,6 @@
 void RegisterGameContent() {
     platform::RegisterPngLoader();
     RegisterRootTemplate();
+    RegisterPanelTemplates();
     platform::Engine::Current().RegisterSceneBuilder(kFirstScene, BuildFirstScene);
 }
