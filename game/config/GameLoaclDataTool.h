@@ -56,8 +56,9 @@ bool IsIgnored(std::string_view name) {
 template <class T>
 inline constexpr bool kIsNested = std::is_base_of_v<GameLoaclDataTool, T>;
 
+// Takes the value by non-const reference: a nested record takes its key before it saves itself.
 template <class T>
-void Save(const std::string& key, const T& value) {
+void Save(const std::string& key, T& value) {
     if constexpr (std::is_same_v<T, int32_t>) GameDataManager::SetInt(key, value);
     else if constexpr (std::is_same_v<T, bool>) GameDataManager::SetBool(key, value);
     else if constexpr (std::is_same_v<T, float>) GameDataManager::SetFloat(key, value);
@@ -68,9 +69,8 @@ void Save(const std::string& key, const T& value) {
     else if constexpr (std::is_same_v<T, glm::vec3>) GameDataManager::SetVector3(key, value);
     else if constexpr (std::is_same_v<T, glm::quat>) GameDataManager::SetQuaternion(key, value);
     else if constexpr (kIsNested<T>) {
-        T& nested = const_cast<T&>(value);
-        nested.SetTypeKey(key);
-        nested.SaveInfo();
+        value.SetTypeKey(key);
+        value.SaveInfo();
     }
 }
 

@@ -1,11 +1,19 @@
 // Device settings and gated haptics.
 #include "game/config/PhoneData.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/serial/JsonRecord.h"
+
+namespace {
+// Game time now; 0 outside an engine run (tools, early start-up).
+float Now() {
+    const platform::Engine* engine = platform::Engine::TryCurrent();
+    return engine ? static_cast<float>(engine->time()) : 0.0f;
+}
+}  // namespace
 
 void PhoneLocalData::Save() const { platform::Prefs::SetString(PhoneLocalDataKey, platform::ToJsonString(*this)); }
 
@@ -32,7 +40,7 @@ void PhoneData::OnceHaptic(platform::HapticTypes kind) {
 
 void PhoneData::HapticUpdate(platform::HapticTypes kind, float cd) {
     if (!LocalData().Shake) return;
-    const auto now = static_cast<float>(platform::Time::time());
+    const float now = Now();
     if (curHapticTime < now) {
         curHapticTime = now + cd;
         platform::Haptics::Play(kind);
@@ -41,7 +49,7 @@ void PhoneData::HapticUpdate(platform::HapticTypes kind, float cd) {
 
 void PhoneData::HapticUpdate(platform::HapticTypes kind, float min, float max) {
     if (!LocalData().Shake) return;
-    const auto now = static_cast<float>(platform::Time::time());
+    const float now = Now();
     if (curHapticTime < now) {
         curHapticTime = now + platform::Random::Range(min, max);
         platform::Haptics::Play(kind);
