@@ -7,21 +7,18 @@
 #include <iostream>
 #include <sstream>
 
+#include "logging/LogHelper.h"
+#include "logging/XDebug.h"
+
 namespace {
 
 const char* const kTraceKinds[] = {"events", "analytics", "haptics"};
 
-// "0x30000", "196608" or "0b11" to a 32-bit mask.
-bool ParseMask(const std::string& text, uint32_t& out) {
-    try {
-        size_t used = 0;
-        const unsigned long long value = std::stoull(text, &used, 0);
-        if (used != text.size() || value > 0xFFFFFFFFull) return false;
-        out = static_cast<uint32_t>(value);
-        return true;
-    } catch (...) {
-        return false;
-    }
+// A non-negative decimal number, nothing else.
+bool ParseWhole(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+    out = std::stoull(text);
+    return true;
 }
 
 }  // namespace
@@ -31,28 +28,27 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
                  "simulated clock.",
                  "salon"};
     app.set_help_all_flag("--help-all", "Every option of every command");
-    std::string traceList, mask;
-    uint64_t seed = 0;
+    std::string traceList, mask, frames, seed;
     app.add_flag("--headless", o.headless, "Run without a window on the simulated clock");
-    app.add_option("--frames", o.frames, "Frames to run headless (default 600)")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)");
-    app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)");
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's randomness");
-    app.add_option("--log-channels", mask, "Mask of active log channels, e.g. 0x30000");
-    app.add_option("--trace", traceList, "Comma-separated traces to standard error: events, analytics, haptics");
+    app.add_option("--frames", frames, "Frames to run headless (default 600)")->type_name("N");
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)")->type_name("DIR");
+    app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")->type_name("DIR");
+    app.add_option("--seed", seed, "Seed of the game's randomness")->type_name("N");
+    app.add_option("--log-channels", mask, "Mask of active log channels, e.g. 0x30000")->type_name("MASK");
+    app.add_option("--trace", traceList, "Comma-separated traces to standard error: events, analytics, haptics")->type_name("KINDS");
 
     CLI::App* data = app.add_subcommand("data", "Inspect or reset the saved data");
     data->require_subcommand(1);
     CLI::App* list = data->add_subcommand("list", "Print every stored key with its kind and value");
-    list->add_option("--data-dir", o.dataDir, "Folder of the saved data");
+    list->add_option("--data-dir", o.dataDir, "Folder of the saved data")->type_name("DIR");
     CLI::App* reset = data->add_subcommand("reset", "Delete the saved progress");
-    reset->add_option("--data-dir", o.dataDir, "Folder of the saved data");
+    reset->add_option("--data-dir", o.dataDir, "Folder of the saved data")->type_name("DIR");
     reset->add_flag("--yes", o.yes, "Do not ask");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        std::cout << app.help("", CLI::AppFormatMode::All);
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         std::cout << app.help("", CLI::AppFormatMode::All);
@@ -61,9 +57,25 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
         std::cerr << "salon: " << e.what() << "\n";
         return 2;
     }
-    if (*seedOpt) o.seed = seed;
-    if (!mask.empty() && !ParseMask(mask, o.logChannels)) {
-        std::cerr << "salon: --log-channels: \"" << mask << "\" is not a 32-bit number\n";
+    if (!frames.empty()) {
+        uint64_t n = 0;
+        if (!ParseWhole(frames, n) || n > 0x7FFFFFFF) {
+            std::cerr << "salon: --frames: \"" << frames << "\" is not a whole number of frames\n";
+            return 2;
+        }
+        o.frames = static_cast<int>(n);
+    }
+    if (!seed.empty()) {
+        uint64_t n = 0;
+        if (!ParseWhole(seed, n)) {
+            std::cerr << "salon: --seed: \"" << seed << "\" is not a whole number\n";
+            return 2;
+        }
+        o.seed = n;
+    }
+    TavoBasic::LogHelper::Init();  // channel names may be given instead of numbers
+    if (!mask.empty() && !TavoBasic::XDebug::ParseMask(mask, o.logChannels)) {
+        std::cerr << "salon: --log-channels: \"" << mask << "\" is not a channel mask (a 32-bit number, or channel names joined by \",\")\n";
         return 2;
     }
     if (!traceList.empty()) {

@@ -7,6 +7,7 @@
 #include "analytics/ICMgr.h"
 #include "game/core/EventManager.h"
 #include "platform/core/Engine.h"
+#include "platform/haptics/Haptics.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ void Line(const char* field, const std::string& value) {
 void InstallTraces(const std::vector<std::string>& kinds) {
     for (const std::string& kind : kinds) {
         if (kind == "events") EventManager::SetPostObserver([](const std::string& name) { Line("event", name); });
+        if (kind == "haptics")
+            platform::Haptics::SetObserver([](const platform::HapticPulse& pulse) {
+                std::fprintf(stderr, "%s\n", platform::HapticTraceLine(pulse).c_str());
+            });
         if (kind == "analytics")
             InformationCollection::ICMgr::SetObserver(
                 [](const InformationCollection::ICMgr::Dispatched& d) { Line("analytics", d.call.key.empty() ? d.call.eventName : d.call.key); });
@@ -51,4 +56,5 @@ void InstallTraces(const std::vector<std::string>& kinds) {
 void RemoveTraces() {
     EventManager::SetPostObserver(nullptr);
     InformationCollection::ICMgr::SetObserver(nullptr);
+    platform::Haptics::SetObserver(nullptr);
 }
