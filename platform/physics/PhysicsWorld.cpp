@@ -94,7 +94,7 @@ PhysicsWorld& PhysicsWorld::Current() {
     auto& slots = Slots();
     for (auto& slot : slots)
         if (slot.runId == engine.runId()) return *slot.world;
-    std::erase_if(slots, [](const WorldSlot& s) { return s.world->ColliderCount() == 0; });
+    std::erase_if(slots, [](const WorldSlot& s) { return s.world->ColliderCount() == 0 && s.world->PairCount() == 0; });
     auto world = std::make_shared<PhysicsWorld>();
     std::weak_ptr<PhysicsWorld> weak = world;
     engine.AddSystem(SystemPhase::Physics, [weak] {
