@@ -6,6 +6,7 @@
 //   Graphic, Image, Text      drawable widgets (colour, raycast target; sprite and fill; string and font)
 //   Button, Slider, InputField, Dropdown, ScrollRect   the controls
 //   GraphicRaycaster          what a canvas has under the pointer
+//   PhysicsRaycaster          what a camera sees under the pointer (objects with colliders)
 //   EventSystem               routing of the primary pointer to the handlers (EventHandlers.h)
 //   RectTransformUtility      screen point <-> rectangle conversions through a camera
 //   UIFinger                  clicking a control by name through the pointer input
@@ -34,6 +35,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PhysicsRaycaster.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScrollRect.h"

@@ -8,6 +8,7 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/input/ScriptedPointer.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "UITestScene.h"
 
 using namespace platform;
@@ -249,4 +250,32 @@ TEST_F(PointerRoutingTest, ClicksThroughACameraCanvas) {
     UIFinger::ClickAt({840, 960});  // screen right of centre is the right button
     RunFinger();
     EXPECT_EQ(Count(ir), 2);
+}
+
+TEST_F(PointerRoutingTest, SceneObjectsWithCollidersGetDragAndClickThroughACamera) {
+    GameObject* camObject = GameObject::Create("Main Camera");
+    Camera* camera = camObject->AddComponent<Camera>();
+    camObject->AddComponent<PhysicsRaycaster>();
+    GameObject* cell = GameObject::Create("cell");
+    cell->transform().SetPosition({0, 0, 10});
+    cell->AddComponent<BoxCollider>();
+    auto* rec = cell->AddComponent<Recorder>();
+    GameObject* other = GameObject::Create("other cell");
+    other->transform().SetPosition({2, 0, 10});
+    other->AddComponent<BoxCollider>();
+    glm::vec2 from(camera->WorldToScreenPoint({0, 0, 10}));
+    glm::vec2 to(camera->WorldToScreenPoint({2, 0, 10}));
+
+    UIFinger::Finger()->Press(from).MoveTo(to, 3000).Release();
+    RunFinger();
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"down", "begin", "drag", "up", "end"}));
+    EXPECT_EQ(rec->pressCamera, camera);
+    EXPECT_EQ(rec->endDragOver.Get(), other);
+
+    // A UI graphic over the object takes the touch first.
+    rec->events.clear();
+    Make("panel", {300, 300}, from - glm::vec2(540, 960))->AddComponent<Image>();
+    UIFinger::ClickAt(from);
+    RunFinger();
+    EXPECT_TRUE(rec->events.empty());
 }
