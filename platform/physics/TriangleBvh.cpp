@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 constexpr int kBins = 12;
-constexpr uint32_t kMinSplit = 2;  // nodes this small are leaves without a look
+constexpr uint32_t kMinSplit = 4;  // nodes this small are leaves without a look
 constexpr uint32_t kMaxLeaf = 8;
 constexpr int kMaxDepth = 56;  // below the traversal stacks' 64
 constexpr float kTraversalCost = 1.0f;
