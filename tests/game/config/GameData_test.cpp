@@ -95,3 +95,30 @@ TEST(GameDataRole, RolePathCarriesTheKind) {
     EXPECT_EQ(GameData::RolePath(0), "Assets/Resources/Role/Role0.prefab");
     EXPECT_EQ(GameData::RolePath(12), "Assets/Resources/Role/Role12.prefab");
 }
+
+#include "game/core/GameIo.h"
+#include "game/core/Util.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+TEST(GameDataRole, LoadsTheModelOfItsKindWithTheGivenPose) {
+    platform::Engine engine;
+    GameIo::Reset();
+    int built = 0;
+    platform::Resources::RegisterTemplate("Assets/Resources/Role/Role3.prefab", [&] {
+        ++built;
+        return platform::GameObject::Create("Role3");
+    });
+    GameData data;
+    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    platform::GameObject* role = data.LoadRole(3, {1.0f, 0.0f, -2.0f}, turn, glm::vec3(1.0f));
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(role->transform().localPosition(), glm::vec3(1.0f, 0.0f, -2.0f));
+    EXPECT_NEAR(glm::dot(role->transform().localRotation(), turn), 1.0f, 1e-5f);
+    EXPECT_EQ(role->transform().localScale(), glm::vec3(1.0f));
+
+    EXPECT_EQ(data.LoadRole(8, {}, glm::quat(1, 0, 0, 0), glm::vec3(1.0f)), nullptr);
+    EXPECT_NE(Util::LastDialogMessage().find("Role8.prefab"), std::string::npos) << Util::LastDialogMessage();
+    GameIo::Reset();
+}
