@@ -28,6 +28,11 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
                  "simulated clock.",
                  "salon"};
     app.set_help_all_flag("--help-all", "Every option of every command");
+    app.footer(
+        "Data commands:\n"
+        "  salon data list [--data-dir DIR]         every stored key with its kind and value, sorted by key\n"
+        "  salon data reset [--data-dir DIR] [--yes]  delete the saved progress (asks unless --yes)\n"
+        "\nExit status: 0 done, 1 failure (no content, unreadable store), 2 usage error.");
     std::string traceList, mask, frames, seed;
     app.add_flag("--headless", o.headless, "Run without a window on the simulated clock");
     app.add_option("--frames", frames, "Frames to run headless (default 600)")->type_name("N");
