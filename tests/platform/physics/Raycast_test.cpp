@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 using namespace platform;
 
@@ -188,6 +189,43 @@ TEST_F(RaycastTest, ReBakedPosesStayExactOverManyRefits) {
     }
     EXPECT_GE(collider->BuildCount(), 3);
     EXPECT_GT(collider->RefitCount(), collider->BuildCount());
+}
+
+TEST_F(RaycastTest, BakedSkinnedPoseIsWhatRaysHit) {
+    // A quad skinned to one bone; the bone moves 2 units back and turns; the baked pose replaces
+    // the collider's mesh, as the touchable body part does at each physics step.
+    GameObject* body = GameObject::Create("Body");
+    GameObject* bone = GameObject::Create("Bone");
+    bone->transform().SetParent(&body->transform());
+    auto bind = MakeQuad();
+    BoneWeight w;
+    w.weight0 = 1.0f;
+    bind->SetBoneWeights(std::vector<BoneWeight>(4, w));
+    bind->SetBindposes({glm::mat4(1.0f)});
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMesh(bind);
+    skin->SetBones({&bone->transform()});
+    auto* collider = body->AddComponent<MeshCollider>(bind);
+
+    const Ray ray{{0.25f, 0.25f, -5.0f}, {0, 0, 1}};
+    auto before = Physics::Raycast(ray, 20, -1);
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->distance, 5.0f, 1e-4f);
+
+    bone->transform().SetLocalPosition({0, 0, 2});
+    bone->transform().SetLocalEulerAngles({0, 0, 90});  // quarter turn about the ray's axis
+    auto baked = std::make_shared<Mesh>();
+    skin->BakeMesh(*baked);
+    collider->SetSharedMesh(nullptr);
+    collider->SetSharedMesh(baked);
+    auto after = Physics::Raycast(ray, 20, -1);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->distance, 7.0f, 1e-4f);
+    // The turned quad puts texel (0.75, 0.25) where (0.75, 0.75) was before.
+    EXPECT_NEAR(before->textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(before->textureCoord.y, 0.75f, 1e-4f);
+    EXPECT_NEAR(after->textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(after->textureCoord.y, 0.25f, 1e-4f);
 }
 
 TEST_F(RaycastTest, BothFacesOfAMeshAreHit) {
