@@ -62,7 +62,8 @@ void CacheCenter::UnloadStep() {
         --readIndex;
         CacheBase& item = *_readCache[readIndex];
         item.OnUnload();
-        dur -= item.UnloadWait();
+        // dur is 1 here: back to 0 for the usual one frame, and a pause's frames below that.
+        dur -= 1 + item.UnloadWait();
         return;
     }
     Forget();
