@@ -16,7 +16,13 @@ RectTransform* RectTransform::Ensure(GameObject& object) {
 
 RectTransform* RectTransform::parentRectTransform() const {
     Transform* parent = transform().parent();
-    return parent ? Of(parent->gameObject()) : nullptr;
+    if (!parent) return nullptr;
+    if (parent == m_CachedParent)
+        if (RectTransform* cached = m_CachedParentRect.Get(); cached && !cached->IsDestroying()) return cached;
+    RectTransform* found = Of(parent->gameObject());
+    m_CachedParent = found ? parent : nullptr;
+    m_CachedParentRect = Ref<RectTransform>(found);
+    return found;
 }
 
 Rect RectTransform::parentRect() const {

@@ -11,11 +11,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {
 
 class GameObject;
+class Transform;
 
 class RectTransform : public Component {
 public:
@@ -64,6 +66,11 @@ private:
     // the children so that their anchored positions stay.
     void Changed(const Rect& before);
     void ParentRectChanged(const Rect& oldParent, const Rect& newParent);
+
+    // The parent's RectTransform as last found, with the parent it belongs to (re-found when the
+    // parent changes or the cached one goes).
+    mutable const Transform* m_CachedParent = nullptr;
+    mutable Ref<RectTransform> m_CachedParentRect;
 
     glm::vec2 m_AnchorMin{0.5f};
     glm::vec2 m_AnchorMax{0.5f};

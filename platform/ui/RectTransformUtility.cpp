@@ -32,9 +32,22 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
                                                               const Camera* camera, glm::vec2& localPoint) {
-    glm::vec3 world;
-    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
-    localPoint = glm::vec2(rect.transform().InverseTransformPoint(world));
+    // The ray taken into the rectangle's space once, then met with its z = 0 plane: one walk of the
+    // parent chain per test, which is what pointer raycasts over many graphics pay for.
+    Ray ray;
+    if (camera) {
+        ray = camera->ScreenPointToRay(screenPoint);
+    } else {
+        ray.origin = {screenPoint.x, screenPoint.y, -100.0f};
+        ray.direction = {0.0f, 0.0f, 1.0f};
+    }
+    glm::mat4 toLocal = rect.transform().worldToLocalMatrix();
+    glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
+    glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
+    if (std::abs(direction.z) < 1e-12f) return false;
+    float t = -origin.z / direction.z;
+    if (camera && t < 0) return false;
+    localPoint = glm::vec2(origin + direction * t);
     return true;
 }
 

@@ -5,6 +5,11 @@
 
 namespace platform {
 
-RectTransform* UIBehaviour::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* UIBehaviour::rectTransform() const {
+    if (RectTransform* cached = m_RectTransform.Get(); cached && !cached->IsDestroying()) return cached;
+    RectTransform* found = RectTransform::Of(gameObject());
+    m_RectTransform = Ref<RectTransform>(found);
+    return found;
+}
 
 }  // namespace platform

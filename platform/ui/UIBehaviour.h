@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 
@@ -15,6 +16,10 @@ public:
 
     // This object's RectTransform, or nullptr when the object has none.
     RectTransform* rectTransform() const;
+
+private:
+    // Found once: pointer raycasts ask every graphic for it each frame a finger is down.
+    mutable Ref<RectTransform> m_RectTransform;
 };
 
 }  // namespace platform
