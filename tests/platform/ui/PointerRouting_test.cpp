@@ -250,6 +250,18 @@ TEST_F(PointerRoutingTest, ClicksThroughACameraCanvas) {
     UIFinger::ClickAt({840, 960});  // screen right of centre is the right button
     RunFinger();
     EXPECT_EQ(Count(ir), 2);
+
+    // Layers seen through one camera sort by their order, not by depth or hierarchy.
+    GameObject* high = MakeLayer("high", 300);
+    GameObject* low = MakeLayer("low", 100);
+    RectTransform::Of(*low)->SetAnchoredPosition3D({0, 0, -50});  // nearer the camera, still below
+    Button* top = MakeButton("Top", {200, 200}, {0, 0}, high);
+    Button* under = MakeButton("Under", {200, 200}, {0, 0}, low);
+    int it = Clicks(top), iu = Clicks(under);
+    UIFinger::ClickAt({540, 960});
+    RunFinger();
+    EXPECT_EQ(Count(it), 1);
+    EXPECT_EQ(Count(iu), 0);
 }
 
 TEST_F(PointerRoutingTest, SceneObjectsWithCollidersGetDragAndClickThroughACamera) {
