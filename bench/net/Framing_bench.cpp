@@ -50,6 +50,17 @@ void Decode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// The substitution alone, in place on one buffer (no copy): the kernel's own speed.
+template <uint8_t (*MapFn)(uint8_t*, size_t)>
+void MapInPlace(benchmark::State& state) {
+    auto payload = Payload(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MapFn(payload.data(), payload.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 // The framer as the channel uses it (dispatching on size and CPU).
 void FrameIntoSendBuffer(benchmark::State& state) {
     auto payload = Payload(static_cast<size_t>(state.range(0)));
@@ -69,4 +80,20 @@ BENCHMARK(Encode<ByteMapper::MapPortable>)->Name("Encode/Portable")->Arg(64)->Ar
 BENCHMARK(Encode<ByteMapper::MapAvx2>)->Name("Encode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(Decode<ByteMapper::MapPortable, ByteMapper::UnmapPortable>)->Name("Decode/Portable")->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(Decode<ByteMapper::MapPortable, ByteMapper::UnmapAvx2>)->Name("Decode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(MapInPlace<ByteMapper::MapPortable>)->Name("MapInPlace/Portable")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(MapInPlace<ByteMapper::MapAvx2>)->Name("MapInPlace/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(MapInPlace<ByteMapper::UnmapAvx2>)->Name("UnmapInPlace/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+// Framing a payload into a packet buffer in one pass (what the channel's framer does).
+void FrameCopy(benchmark::State& state) {
+    auto payload = Payload(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> out(payload.size() + 4);
+    for (auto _ : state) {
+        PacketParser::Frame(payload.data(), payload.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(FrameCopy)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(FrameIntoSendBuffer)->Arg(64)->Arg(1024)->Arg(16384);

@@ -22,15 +22,19 @@ constexpr int kBatch = 20000;
 constexpr size_t kWire = 64;                // bytes per message on the wire
 constexpr size_t kBody = kWire - 4 - 12;    // info header and command header come off
 
-// Reference: each 64-byte message read and written back on its own by an Asio server.
+// Reference: each 64-byte message read and written back on its own by an Asio server (Bulk: the server
+// writes back whatever one read returned, so many messages travel per system call).
 class AsioEcho {
 public:
-    AsioEcho() : m_Acceptor(m_Context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    explicit AsioEcho(bool bulk) : m_Bulk(bulk), m_Acceptor(m_Context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         m_Acceptor.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
             if (ec) return;
             socket.set_option(asio::ip::tcp::no_delay(true));
             m_Peer = std::make_unique<asio::ip::tcp::socket>(std::move(socket));
-            ReadOne();
+            if (m_Bulk)
+                ReadSome();
+            else
+                ReadOne();
         });
         m_Thread = std::thread([this] { m_Context.run(); });
     }
@@ -49,6 +53,16 @@ private:
             });
         });
     }
+    void ReadSome() {
+        m_Peer->async_read_some(asio::buffer(m_Bulk64k), [this](std::error_code ec, size_t n) {
+            if (ec) return;
+            asio::async_write(*m_Peer, asio::buffer(m_Bulk64k.data(), n), [this](std::error_code ec2, size_t) {
+                if (!ec2) ReadSome();
+            });
+        });
+    }
+    bool m_Bulk;
+    std::array<uint8_t, 65536> m_Bulk64k{};
     asio::io_context m_Context;
     asio::ip::tcp::acceptor m_Acceptor;
     std::unique_ptr<asio::ip::tcp::socket> m_Peer;
@@ -56,8 +70,10 @@ private:
     std::thread m_Thread;
 };
 
+// The client writes the batch from its own thread, one message per write as a session's caller would,
+// while the main thread reads the echoes.
 void PlainAsioEcho(benchmark::State& state) {
-    AsioEcho server;
+    AsioEcho server(state.range(0) != 0);
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
     socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.Port()));
@@ -141,7 +157,7 @@ void MutilSessionTwoCopies(benchmark::State& state) { RunSession(state, true, 2,
 
 }  // namespace
 
-BENCHMARK(PlainAsioEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(PlainAsioEcho)->ArgName("bulk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(SingleSessionEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(MutilSessionEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(MutilSessionTwoCopies)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

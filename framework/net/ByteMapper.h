@@ -12,6 +12,9 @@ uint8_t Map(uint8_t* data, size_t size);
 // Replaces every byte by g_RecvByteMap[b] in place; returns the 8-bit sum of the restored bytes.
 uint8_t Unmap(uint8_t* data, size_t size);
 
+// Map() from `src` into `dst` (they may be the same buffer), saving the separate copy when framing.
+uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size);
+
 uint8_t MapPortable(uint8_t* data, size_t size);
 uint8_t UnmapPortable(uint8_t* data, size_t size);
 // Only when HasAvx2(); otherwise they fall back to the portable form.

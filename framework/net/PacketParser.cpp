@@ -15,8 +15,7 @@ PacketParser::PacketParser(CircularBuffer& recv, CircularBuffer& send, MemoryStr
     : recvBuffer(recv), sendBuffer(send), memoryStream(stream) {}
 
 void PacketParser::Frame(const uint8_t* payload, size_t length, uint8_t* out) {
-    std::memcpy(out + Wire::kInfoSize, payload, length);
-    uint8_t sum = ByteMapper::Map(out + Wire::kInfoSize, length);
+    uint8_t sum = ByteMapper::MapCopy(payload, out + Wire::kInfoSize, length);
     out[Wire::kKindOffset] = Wire::DK_MAPPED;
     out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
     Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(length + Wire::kInfoSize));

@@ -22,22 +22,22 @@ std::string TCPDefine::TimeText() {
     return text;
 }
 
-void TCPDefine::Log(const std::string& oError, uint32_t type, std::source_location where) {
+void TCPDefine::Log(const std::string& oError, uint32_t type, CallSite where) {
     if (!XDebug::Active(type)) return;
     XDebug::Log(TimeText() + "        " + std::to_string(where.line()) + ":" + oError, type);
 }
 
-void TCPDefine::LogError(const std::string& oError, uint32_t type, std::source_location where) {
+void TCPDefine::LogError(const std::string& oError, uint32_t type, CallSite where) {
     if (!XDebug::Active(type)) return;
     XDebug::LogError(TimeText() + "        " + std::to_string(where.line()) + ":" + oError, type);
 }
 
-void TCPDefine::LogInfo(std::source_location where) {
+void TCPDefine::LogInfo(CallSite where) {
     if (!XDebug::Active(32)) return;
     XDebug::Log(TimeText() + "        " + where.function_name() + "," + std::to_string(where.line()), 32);
 }
 
-void TCPDefine::LogError(std::source_location where) {
+void TCPDefine::LogError(CallSite where) {
     if (!XDebug::Active(32)) return;
     XDebug::LogError(TimeText() + "        " + where.function_name() + "," + std::to_string(where.line()), 32);
 }

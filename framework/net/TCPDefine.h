@@ -1,13 +1,24 @@
-// The TCP framework's constants and its time-stamped log lines (the caller's line comes from source_location).
+// The TCP framework's constants and its time-stamped log lines (the caller's line comes from the call site).
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "framework/net/PacketFormat.h"
 
 namespace TavoBasic::Net {
+
+// The calling line and function, filled in at the call site (works with GCC and with clang 14, whose
+// library support lacks std::source_location).
+struct CallSite {
+    int lineNumber;
+    const char* functionName;
+    static constexpr CallSite Current(int line = __builtin_LINE(), const char* function = __builtin_FUNCTION()) {
+        return {line, function};
+    }
+    int line() const { return lineNumber; }
+    const char* function_name() const { return functionName; }
+};
 
 class TCPDefine {
 public:
@@ -22,12 +33,12 @@ public:
 
     // "HH:mm:ss.fff" + 8 blanks + line + ":" + text, through XDebug::Log / LogError on `type`.
     static void Log(const std::string& oError, uint32_t type,
-                    std::source_location where = std::source_location::current());
+                    CallSite where = CallSite::Current());
     static void LogError(const std::string& oError, uint32_t type,
-                         std::source_location where = std::source_location::current());
+                         CallSite where = CallSite::Current());
     // "HH:mm:ss.fff" + 8 blanks + function + "," + line, on key 32.
-    static void LogInfo(std::source_location where = std::source_location::current());
-    static void LogError(std::source_location where = std::source_location::current());
+    static void LogInfo(CallSite where = CallSite::Current());
+    static void LogError(CallSite where = CallSite::Current());
 
     // The frame `n` levels above the caller (0: the caller), from a stack trace with file information.
     static std::string GetCurrentFileName(int n);

@@ -196,5 +196,9 @@ TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
         EXPECT_EQ(ByteMapper::UnmapPortable(a.data(), a.size()), ByteMapper::UnmapAvx2(b.data(), b.size()));
         EXPECT_EQ(a, b);
         EXPECT_EQ(a, data);
+        std::vector<uint8_t> copied(size);
+        auto c = data;
+        EXPECT_EQ(ByteMapper::MapCopy(data.data(), copied.data(), size), ByteMapper::MapPortable(c.data(), size));
+        EXPECT_EQ(copied, c);
     }
 }
