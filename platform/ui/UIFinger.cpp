@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedPointer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventHandlers.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -48,6 +49,18 @@ std::optional<glm::vec2> UIFinger::ScreenPointOf(const GameObject& object) {
     Rect r = rt->rect();
     glm::vec3 world = rt->transform().TransformPoint(glm::vec3(r.center(), 0.0f));
     return RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(), world);
+}
+
+bool UIFinger::CanClick(std::string_view name) {
+    GameObject* object = Find(name);
+    if (!object) return false;
+    std::optional<glm::vec2> point = ScreenPointOf(*object);
+    if (!point) return false;
+    GameObject* hit = EventSystem::current().RaycastTop(*point);
+    if (!hit) return false;
+    GameObject* receiver = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    if (!receiver) receiver = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit);
+    return receiver == object;
 }
 
 void UIFinger::ClickAt(glm::vec2 screenPoint) { Finger()->Press(screenPoint).Release(); }

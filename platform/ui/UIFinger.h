@@ -23,6 +23,9 @@ struct UIFinger {
     static GameObject* Find(std::string_view name);
     // The screen point of the centre of the object's rectangle as its canvas shows it.
     static std::optional<glm::vec2> ScreenPointOf(const GameObject& object);
+    // Whether a tap at the control's centre would reach it now: it is on screen and nothing that
+    // catches touches lies above it (the built-in player waits on this before tapping).
+    static bool CanClick(std::string_view name);
     // Queues a press at the point and a release there on the next frame.
     static void ClickAt(glm::vec2 screenPoint);
     // Queues a click at the centre of the control named `name`. False when there is no such

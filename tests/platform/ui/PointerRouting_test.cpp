@@ -227,6 +227,15 @@ TEST_F(PointerRoutingTest, ADragTakenByAScrollViewCancelsTheButtonClick) {
 
 TEST_F(PointerRoutingTest, ClickByNameReportsMissingControls) {
     EXPECT_FALSE(UIFinger::Click("Nope"));
+    EXPECT_FALSE(UIFinger::CanClick("Nope"));
+    Button* covered = MakeButton("Covered", {100, 100});
+    EXPECT_TRUE(UIFinger::CanClick("Covered"));
+    GameObject* cover = Make("cover", {300, 300});
+    cover->AddComponent<Image>();
+    EXPECT_FALSE(UIFinger::CanClick("Covered"));
+    cover->SetActive(false);
+    covered->SetInteractable(false);
+    EXPECT_TRUE(UIFinger::CanClick("Covered"));  // reachable, though it will not act
     Button* hidden = MakeButton("Hidden", {100, 100});
     hidden->gameObject().SetActive(false);
     EXPECT_FALSE(UIFinger::Click("Hidden"));
