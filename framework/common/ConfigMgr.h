@@ -78,17 +78,12 @@ public:
     template <class T>
     std::shared_ptr<T> LoadRes(std::string_view path) {
         auto made = std::make_shared<T>();
-        if (EndsWith(path, TYPE_XML)) {
-            if (auto text = LoadText(path)) {
-                if (auto read = XmlTool::LoadFromXml<T>(*text)) *made = std::move(*read);
-            }
-        } else if (EndsWith(path, TYPE_JSON)) {
-            if (auto text = LoadText(path)) {
-                std::string error;
-                if (!platform::FromJsonString(*text, *made, &error, platform::MissingField::KeepValue)) {
-                    platform::Log::Error("ConfigMgr: cannot read " + std::string(path) + ": " + error);
-                    *made = T{};
-                }
+        if (EndsWith(path, TYPE_XML) || EndsWith(path, TYPE_JSON)) {
+            if constexpr (platform::HasFields<T>) {
+                ReadText(path, *made);
+            } else {
+                platform::Log::Error("ConfigMgr: " + XmlTool::ClassName(typeid(T)) + " declares no fields to read " +
+                                     std::string(path) + " into");
             }
         } else if (EndsWith(path, TYPE_ASSET)) {
             LoadAssetCopy(path, *made);
@@ -109,6 +104,19 @@ private:
     // The text of the resource at `path` (its handle held); none, logged, when it has none.
     std::shared_ptr<std::string> LoadText(std::string_view path);
     std::shared_ptr<platform::Asset> LoadHeld(std::string_view path);
+
+    template <class T>
+    void ReadText(std::string_view path, T& into) {
+        std::shared_ptr<std::string> text = LoadText(path);
+        if (!text) return;
+        if (EndsWith(path, TYPE_XML)) {
+            if (auto read = XmlTool::LoadFromXml<T>(*text)) into = std::move(*read);
+            return;
+        }
+        std::string error;
+        if (!platform::FromJsonString(*text, into, &error, platform::MissingField::KeepValue))
+            platform::Log::Error("ConfigMgr: cannot read " + std::string(path) + ": " + error);
+    }
 
     // A data asset is copied so that the cached configuration can change without touching it: an
     // asset of the class itself, or a text asset holding the class's JSON.

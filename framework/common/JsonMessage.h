@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/common/IMessage.h"
+#include "framework/common/MessageIDAttribute.h"
 #include "platform/serial/JsonRecord.h"
 
 namespace TavoBasic::Common {
