@@ -54,8 +54,12 @@ function(salon_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main salon_warnings)
     # Tests find the shipped content without the environment too (a test program run by hand).
     target_compile_definitions(${name} PRIVATE SALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "SALON_TEST_CONTENT=${PROJECT_SOURCE_DIR}/content;SALON_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    # The environment list's ';' is escaped so it survives as one property value.
+    set(properties ENVIRONMENT "SALON_TEST_CONTENT=${PROJECT_SOURCE_DIR}/content\\;SALON_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # salon_bench(NAME SOURCES a_bench.cpp ... DEPS target ...): a Google Benchmark program (not run by ctest).
