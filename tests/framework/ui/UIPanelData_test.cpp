@@ -85,3 +85,24 @@ TEST_F(UIPanelDataTest, PanelCloseRunsOnCloseCallOnce) {
     EXPECT_EQ(panel->closes, 1);
     EXPECT_TRUE(ui.opening().empty());
 }
+
+TEST_F(UIPanelDataTest, SetChangeDepthGivesADeeperPanelItsOwnSorting) {
+    struct Deep : UIBase {
+        int32_t UIDepth() const override { return 150; }
+    };
+    GameObject* plain = MakeUI("plain", nullptr, {10, 10});
+    auto* base = plain->AddComponent<UIBase>();
+    base->SetChangeDepth();
+    EXPECT_EQ(plain->GetComponent<platform::Canvas>(), nullptr);  // depth equals its kind: nothing
+
+    GameObject* deep = MakeUI("deep", nullptr, {10, 10});
+    auto* panel = deep->AddComponent<Deep>();
+    panel->SetChangeDepth();
+    auto* canvas = deep->GetComponent<platform::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->overrideSorting());
+    EXPECT_EQ(canvas->sortingOrder(), 150);
+    EXPECT_NE(deep->GetComponent<platform::GraphicRaycaster>(), nullptr);
+    panel->SetChangeDepth();
+    EXPECT_EQ(deep->GetComponents<platform::Canvas>().size(), 1u);
+}
