@@ -5,10 +5,12 @@
 #include "content/RootTemplate.h"
 #include "content/SceneBuilder.h"
 #include "platform/core/Engine.h"
+#include "platform/anim/AnimationJson.h"
 #include "platform/render/PngCodec.h"
 
 void RegisterGameContent() {
     platform::RegisterPngLoader();
+    platform::AnimationJson::RegisterLoaders();
     RegisterRootTemplate();
     RegisterPanelTemplates();
     platform::Engine::Current().RegisterSceneBuilder(kFirstScene, BuildFirstScene);
