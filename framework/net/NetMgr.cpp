@@ -160,6 +160,7 @@ void NetMgr::ClearAll() {
     for (auto& [type, session] : sessions) {
         session->RemoveErrorCallback(this);
         session->Close();
+        session->DropPending();
     }
     m_service->Dispose();
     m_messageDispatch.Clear();

@@ -64,6 +64,9 @@ public:
     // Seconds since the session was made (real time: the network clock, not game time).
     double Now() const;
 
+    // Messages received but not yet dispatched are skipped (NetMgr::ClearAll: the handler table goes away).
+    void DropPending() { NewEpoch(); }
+
     void AddErrorCallback(const void* owner, SessionErrorCallback callback);
     void RemoveErrorCallback(const void* owner);
 
