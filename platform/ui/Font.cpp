@@ -1,6 +1,7 @@
 // Font metrics through FreeType, with an approximate fallback.
 #include "platform/ui/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -115,6 +116,31 @@ float Font::Advance(uint32_t codePoint, float size) const {
 #endif
     m_Advances.emplace(codePoint, em);
     return em * size;
+}
+
+Font::GlyphBitmap Font::Rasterize(uint32_t codePoint, int pixelSize) const {
+    GlyphBitmap out;
+    out.advance = Advance(codePoint, static_cast<float>(pixelSize));
+#ifdef SALON_HAVE_FREETYPE
+    if (!m_Face || pixelSize <= 0) return out;
+    FT_Face face = static_cast<FT_Face>(m_Face);
+    FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+    if (glyph == 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
+        FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
+        return out;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return out;
+    out.width = static_cast<int>(bitmap.width);
+    out.height = static_cast<int>(bitmap.rows);
+    out.left = face->glyph->bitmap_left;
+    out.top = face->glyph->bitmap_top;
+    out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    for (int row = 0; row < out.height; ++row) {
+        const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(src, src + out.width, out.coverage.begin() + static_cast<ptrdiff_t>(row) * out.width);
+    }
+#endif
+    return out;
 }
 
 float Font::LineHeight(float size) const { return m_Height * size; }

@@ -42,6 +42,17 @@ public:
     // Width of one line (no line breaks expected) at `size`, kerning included.
     float MeasureLine(std::u32string_view line, float size) const;
 
+    // One glyph as an 8-bit coverage image for a renderer's glyph atlas: rows top first, `left` and
+    // `top` the offsets of the image from the pen position on the baseline (top is up), `advance`
+    // the pen move. Empty (zero-sized) for spaces, missing glyphs and the approximate metric.
+    struct GlyphBitmap {
+        int width = 0, height = 0;
+        int left = 0, top = 0;
+        float advance = 0.0f;
+        std::vector<uint8_t> coverage;  // width * height
+    };
+    GlyphBitmap Rasterize(uint32_t codePoint, int pixelSize) const;
+
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
 

@@ -18,6 +18,25 @@ TEST(FontTest, DefaultFontIsDejaVuSansWhenInstalled) {
     EXPECT_LT(font->MeasureLine(U"iiii", 20), font->MeasureLine(U"WWWW", 20));
 }
 
+TEST(FontTest, GlyphsRasterizeForAnAtlas) {
+    auto font = Font::Default();
+    if (!font->IsReal()) GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+    Font::GlyphBitmap a = font->Rasterize('A', 32);
+    ASSERT_GT(a.width, 10);
+    ASSERT_GT(a.height, 15);
+    EXPECT_EQ(a.coverage.size(), static_cast<size_t>(a.width * a.height));
+    EXPECT_NEAR(a.top, a.height, 2);  // a capital sits on the baseline
+    int inked = 0;
+    for (uint8_t v : a.coverage) inked += v > 128;
+    EXPECT_GT(inked, 20);
+    EXPECT_FLOAT_EQ(a.advance, font->Advance('A', 32));
+    Font::GlyphBitmap space = font->Rasterize(' ', 32);
+    EXPECT_EQ(space.width * space.height, 0);
+    EXPECT_GT(space.advance, 0);
+    // The unscaled advances the layout uses stay valid after a sized rasterization.
+    EXPECT_NEAR(font->Advance('0', 2048), 1303, 0.5);
+}
+
 TEST(FontTest, ApproximateMetricStillMeasures) {
     auto font = Font::Approximate();
     EXPECT_FALSE(font->IsReal());
