@@ -63,8 +63,8 @@ struct ExecuteEvents {
         std::vector<H*> handlers = Handlers<H>(*object);
         for (H* h : handlers) {
             Component* component = dynamic_cast<Component*>(h);
-            Ref<Component> alive(component);
-            if (component && !alive) continue;
+            // An earlier handler may have disabled or destroyed this one.
+            if (component && (component->IsDestroying() || !component->isActiveAndEnabled())) continue;
             Engine::Guard("pointer event", component, [&] { fn(*h); });
         }
         return !handlers.empty();

@@ -86,7 +86,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         r.worldPosition = world;
         r.worldNormal = -forward;
         r.screenPosition = point;
-        r.sortingOrder = g->canvas() ? g->canvas()->effectiveSortingOrder() : c->effectiveSortingOrder();
+        r.sortingOrder = c->effectiveSortingOrder();
         r.renderOrder = c->renderOrder();
         r.hierarchy = HierarchyPath(g->gameObject());
         r.index = static_cast<int>(resultAppendList.size());
