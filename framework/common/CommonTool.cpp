@@ -56,6 +56,28 @@ std::string Trim(std::string text) {
 // Control characters and the characters no portable path may hold.
 bool InvalidPathChar(unsigned char c) { return c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == 127; }
 
+// The text as ASCII: every character outside it (a whole UTF-8 sequence, or a stray byte) becomes
+// one '?', so that digests of text match those of peers that encode text as ASCII.
+std::string AsciiOf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        std::size_t length = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::size_t taken = 1;
+        while (taken < length && i + taken < text.size() && (static_cast<unsigned char>(text[i + taken]) & 0xC0) == 0x80)
+            ++taken;
+        out.push_back('?');
+        i += taken;
+    }
+    return out;
+}
+
 }  // namespace
 
 uint32_t CommonTool::LocalIPUInt() {
@@ -82,9 +104,10 @@ std::string CommonTool::GetOsVersion() {
 }
 
 std::string CommonTool::GetMD5String(std::string_view text) {
+    const std::string ascii = AsciiOf(text);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+    if (EVP_Digest(ascii.data(), ascii.size(), digest, &length, EVP_md5(), nullptr) != 1) {
         platform::Log::Error("CommonTool: MD5 failed");
         return std::string();
     }
@@ -133,7 +156,11 @@ std::string CommonTool::ByteToString(std::span<const uint8_t> bytes, bool istrim
         while (begin < end && InvalidPathChar(bytes[begin])) ++begin;
         while (end > begin && InvalidPathChar(bytes[end - 1])) --end;
     }
-    return std::string(reinterpret_cast<const char*>(bytes.data()) + begin, end - begin);
+    std::string text;
+    text.reserve(end - begin);
+    // ASCII decoding: a byte above 127 has no character and reads as '?'.
+    for (std::size_t i = begin; i < end; ++i) text.push_back(bytes[i] < 0x80 ? static_cast<char>(bytes[i]) : '?');
+    return text;
 }
 
 std::shared_ptr<platform::Texture2D> CommonTool::ScaleTexure(const std::shared_ptr<platform::Texture2D>& source,

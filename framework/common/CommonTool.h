@@ -27,7 +27,8 @@ public:
     // The operating system's name, release and version.
     static std::string GetOsVersion();
 
-    // MD5 of the text's bytes as 32 lowercase hex digits.
+    // MD5 of the text's ASCII bytes as 32 lowercase hex digits; each character outside ASCII counts
+    // as one '?'.
     static std::string GetMD5String(std::string_view text);
     // MD5 text of the machine's unique id (the operating system's machine id), computed once.
     static std::string GetMachineID();
@@ -35,7 +36,7 @@ public:
     // The machine's unique id as the operating system gives it; empty when it gives none.
     static std::string ReadDeviceUniqueIdentifier();
 
-    // The bytes as text; with `istrim`, characters that cannot stand in a path are trimmed from
+    // The bytes as ASCII text (a byte above 127 reads as '?'); with `istrim`, characters that cannot stand in a path are trimmed from
     // both ends.
     static std::string ByteToString(std::span<const uint8_t> bytes, bool istrim);
 

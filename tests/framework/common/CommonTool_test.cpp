@@ -27,6 +27,8 @@ TEST(CommonTool, MD5StringIsLowercaseHex) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CommonTool::GetMD5String(c.text), c.md5);
     }
+    // Characters outside ASCII count as one '?' each, whatever their UTF-8 length.
+    EXPECT_EQ(CommonTool::GetMD5String("a\xC3\xA9" "b\xE4\xB8\xAD" "c\xFF"), CommonTool::GetMD5String("a?b?c?"));
 }
 
 TEST(CommonTool, MachineIdIsTheMD5OfTheSystemsIdAndIsCached) {
@@ -68,6 +70,7 @@ TEST(CommonTool, ByteToStringTrimsOnlyWhenAsked) {
     const std::string inner = "<a|b>";
     EXPECT_EQ(CommonTool::ByteToString(std::vector<uint8_t>(inner.begin(), inner.end()), true), "a|b");
     EXPECT_EQ(CommonTool::ByteToString({}, true), "");
+    EXPECT_EQ(CommonTool::ByteToString(std::vector<uint8_t>{'o', 0xC3, 0xA9, 'k'}, false), "o??k");
 }
 
 TEST(CommonTool, ScaleTexureKeepsTheSameSizeAndSamplesOtherwise) {
