@@ -23,42 +23,23 @@ namespace {
 constexpr float kMinLength = 1e-4f;
 constexpr int kMaxEventPasses = 1000;
 
-// The animators of one engine, walked by its animation system. The system keeps only a weak
-// pointer, so a list whose engine is gone can be dropped on the next look-up.
+// The animators of one engine, walked by its animation system.
 struct AnimatorList {
+    explicit AnimatorList(Engine& engine) {
+        engine.AddSystem(SystemPhase::Animation, [this, &engine] {
+            std::vector<Ref<Component>> live(animators.begin(), animators.end());
+            const float dt = static_cast<float>(engine.deltaTime());
+            for (const auto& ref : live) {
+                auto* animator = static_cast<Animator*>(ref.Get());
+                if (!animator || !animator->isActiveAndEnabled()) continue;
+                Engine::Guard("Animator", animator, [&] { animator->UpdateAnimation(dt); });
+            }
+        });
+    }
     std::vector<Animator*> animators;
 };
-struct ListSlot {
-    uint64_t runId;
-    std::shared_ptr<AnimatorList> list;
-};
-std::vector<ListSlot>& Slots() {
-    static std::vector<ListSlot> slots;
-    return slots;
-}
 
-AnimatorList& CurrentList() {
-    Engine& engine = Engine::Current();
-    auto& slots = Slots();
-    for (auto& slot : slots)
-        if (slot.runId == engine.runId()) return *slot.list;
-    std::erase_if(slots, [](const ListSlot& s) { return s.list->animators.empty(); });
-    auto list = std::make_shared<AnimatorList>();
-    std::weak_ptr<AnimatorList> weak = list;
-    engine.AddSystem(SystemPhase::Animation, [weak] {
-        auto list = weak.lock();
-        if (!list) return;
-        std::vector<Ref<Component>> animators(list->animators.begin(), list->animators.end());
-        const float dt = static_cast<float>(Engine::Current().deltaTime());
-        for (const auto& ref : animators) {
-            auto* animator = static_cast<Animator*>(ref.Get());
-            if (!animator || !animator->isActiveAndEnabled()) continue;
-            Engine::Guard("Animator", animator, [&] { animator->UpdateAnimation(dt); });
-        }
-    });
-    slots.push_back({engine.runId(), list});
-    return *list;
-}
+AnimatorList& CurrentList() { return Engine::CurrentModule<AnimatorList>(); }
 
 glm::vec3 Forward(const Transform& t) { return t.rotation() * glm::vec3(0, 0, 1); }
 

@@ -84,6 +84,8 @@ Engine::~Engine() {
         for (auto& c : object->m_Components) c->m_Life->alive = false;
     }
     m_Objects.clear();
+    for (int p = 0; p < 4; ++p) m_Systems[p].clear();
+    while (!m_Modules.empty()) m_Modules.pop_back();  // newest first
     g_Current = m_Previous;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -83,6 +84,29 @@ public:
     void Run(const std::function<bool()>& keepRunning);
     void Quit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
+
+    // Engine modules (the physics world, the animators, the pointer state, the tween runner, the UI
+    // event system): one T per engine, made on first use as T(Engine&) and destroyed with the engine,
+    // after every object. A module registers its per-frame work with AddSystem in its constructor.
+    template <class T>
+    T& GetModule() {
+        if (T* found = FindModule<T>()) return *found;
+        auto made = std::make_shared<T>(*this);
+        T& module = *made;
+        m_Modules.push_back({std::type_index(typeid(T)), std::move(made)});
+        return module;
+    }
+    template <class T>
+    T* FindModule() const {
+        for (const auto& m : m_Modules)
+            if (m.type == std::type_index(typeid(T))) return static_cast<T*>(m.object.get());
+        return nullptr;
+    }
+    // The current engine's module of kind T.
+    template <class T>
+    static T& CurrentModule() {
+        return Current().GetModule<T>();
+    }
 
     // Engine systems: `fn` runs each frame in its phase (Physics: once per physics step), lower
     // `order` first. Returns an id for RemoveSystem.
@@ -226,6 +250,11 @@ private:
     uint64_t m_NextRoutineId = 1;
 
     std::vector<SystemEntry> m_Systems[4];
+    struct ModuleEntry {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    std::vector<ModuleEntry> m_Modules;
     int m_NextSystemId = 1;
 
     double m_Time = 0.0, m_Delta = 0.0, m_UnscaledDelta = 0.0, m_Realtime = 0.0;

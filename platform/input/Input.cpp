@@ -24,7 +24,11 @@ struct Finger {
     bool canceled = false;
 };
 
+// The pointer state of one engine, sampled by its input system.
 struct InputState {
+    explicit InputState(Engine& engine) {
+        engine.AddSystem(SystemPhase::Input, [this, &engine] { Sample(engine); }, kInputSystemOrder);
+    }
     std::vector<std::shared_ptr<InputSource>> sources;
     std::vector<PointerEvent> queued;
     std::vector<PointerEvent> deferred;  // carried into the next frame
@@ -177,37 +181,7 @@ void InputState::Sample(Engine& engine) {
     sampledPosition = position;
 }
 
-std::shared_ptr<InputState> StateFor(Engine& engine) {
-    static std::vector<std::pair<uint64_t, std::weak_ptr<InputState>>> registry;
-    const uint64_t run = engine.runId();
-    for (auto it = registry.begin(); it != registry.end();) {
-        if (it->second.expired()) {
-            it = registry.erase(it);
-        } else if (it->first == run) {
-            return it->second.lock();
-        } else {
-            ++it;
-        }
-    }
-    auto state = std::make_shared<InputState>();
-    Engine* e = &engine;
-    // The system owns the state, so it goes with the engine.
-    engine.AddSystem(SystemPhase::Input, [state, e] { state->Sample(*e); }, kInputSystemOrder);
-    registry.emplace_back(run, state);
-    return state;
-}
-
-InputState& State() {
-    static uint64_t cachedRun = 0;
-    static std::weak_ptr<InputState> cached;
-    Engine& engine = Engine::Current();
-    if (engine.runId() == cachedRun)
-        if (auto s = cached.lock()) return *s;
-    auto s = StateFor(engine);
-    cachedRun = engine.runId();
-    cached = s;
-    return *s;
-}
+InputState& State() { return Engine::CurrentModule<InputState>(); }
 
 }  // namespace
 

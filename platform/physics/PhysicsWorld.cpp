@@ -17,17 +17,6 @@ namespace platform {
 
 namespace {
 
-// Worlds by engine run id. The engine's physics system holds only a weak pointer, so a world whose
-// engine is gone (and which has no collider left) can be dropped on the next look-up.
-struct WorldSlot {
-    uint64_t runId;
-    std::shared_ptr<PhysicsWorld> world;
-};
-std::vector<WorldSlot>& Slots() {
-    static std::vector<WorldSlot> slots;
-    return slots;
-}
-
 enum class Phase { Enter, Stay, Exit };
 
 // Calls `fn` on every live component of `self`'s object, and of its body's object when that differs.
@@ -89,20 +78,11 @@ bool InMask(const Collider& c, int32_t layerMask) {
 
 }  // namespace
 
-PhysicsWorld& PhysicsWorld::Current() {
-    Engine& engine = Engine::Current();
-    auto& slots = Slots();
-    for (auto& slot : slots)
-        if (slot.runId == engine.runId()) return *slot.world;
-    std::erase_if(slots, [](const WorldSlot& s) { return s.world->ColliderCount() == 0 && s.world->PairCount() == 0; });
-    auto world = std::make_shared<PhysicsWorld>();
-    std::weak_ptr<PhysicsWorld> weak = world;
-    engine.AddSystem(SystemPhase::Physics, [weak] {
-        if (auto w = weak.lock()) w->Step();
-    });
-    slots.push_back({engine.runId(), world});
-    return *world;
+PhysicsWorld::PhysicsWorld(Engine& engine) {
+    engine.AddSystem(SystemPhase::Physics, [this] { Step(); });
 }
+
+PhysicsWorld& PhysicsWorld::Current() { return Engine::CurrentModule<PhysicsWorld>(); }
 
 void PhysicsWorld::Register(Collider& collider) {
     if (std::find(m_Colliders.begin(), m_Colliders.end(), &collider) == m_Colliders.end())

@@ -15,10 +15,12 @@
 namespace platform {
 
 class Collider;
+class Engine;
 
-// One per engine, made on first use and registered as that engine's physics system. Main thread.
+// One per engine (an engine module), registered as that engine's physics system. Main thread.
 class PhysicsWorld {
 public:
+    explicit PhysicsWorld(Engine& engine);
     // The current engine's world (made on first use).
     static PhysicsWorld& Current();
 

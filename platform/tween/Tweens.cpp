@@ -29,7 +29,11 @@ namespace {
 
 // ---- runner ----
 
+// The tweens of one engine, advanced by its tween system.
 struct Runner {
+    explicit Runner(Engine& engine) {
+        engine.AddSystem(SystemPhase::Animation, [this, &engine] { Pass(engine); }, kTweenSystemOrder);
+    }
     std::vector<std::shared_ptr<TweenCore>> live;
     std::vector<std::shared_ptr<TweenCore>> added;  // made since the last pass
 
@@ -78,37 +82,7 @@ struct Runner {
     }
 };
 
-std::shared_ptr<Runner> RunnerFor(Engine& engine) {
-    static std::vector<std::pair<uint64_t, std::weak_ptr<Runner>>> registry;
-    const uint64_t run = engine.runId();
-    for (auto it = registry.begin(); it != registry.end();) {
-        if (it->second.expired()) {
-            it = registry.erase(it);
-        } else if (it->first == run) {
-            return it->second.lock();
-        } else {
-            ++it;
-        }
-    }
-    auto runner = std::make_shared<Runner>();
-    Engine* e = &engine;
-    // The system owns the runner, so the tweens go with the engine.
-    engine.AddSystem(SystemPhase::Animation, [runner, e] { runner->Pass(*e); }, kTweenSystemOrder);
-    registry.emplace_back(run, runner);
-    return runner;
-}
-
-Runner& CurrentRunner() {
-    static uint64_t cachedRun = 0;
-    static std::weak_ptr<Runner> cached;
-    Engine& engine = Engine::Current();
-    if (engine.runId() == cachedRun)
-        if (auto r = cached.lock()) return *r;
-    auto r = RunnerFor(engine);
-    cachedRun = engine.runId();
-    cached = r;
-    return *r;
-}
+Runner& CurrentRunner() { return Engine::CurrentModule<Runner>(); }
 
 // ---- helpers of the factories ----
 
