@@ -208,3 +208,35 @@ TEST_F(EngineTest, AnInstantiateScopeDefersAwakeUntilTheTreeIsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_ModulesAlive = 0;
+struct CountingModule {
+    explicit CountingModule(platform::Engine& engine) {
+        ++g_ModulesAlive;
+        engine.AddSystem(platform::SystemPhase::Input, [this] { ++frames; });
+    }
+    ~CountingModule() { --g_ModulesAlive; }
+    int frames = 0;
+};
+
+TEST(EngineModuleTest, OnePerEngineMadeOnFirstUseAndGoneWithIt) {
+    {
+        platform::Engine engine;
+        EXPECT_EQ(engine.FindModule<CountingModule>(), nullptr);
+        CountingModule& m = platform::Engine::CurrentModule<CountingModule>();
+        EXPECT_EQ(&engine.GetModule<CountingModule>(), &m);
+        engine.RunFrames(3);
+        EXPECT_EQ(m.frames, 3);
+        {
+            platform::Engine inner;  // a second engine has its own
+            EXPECT_NE(&platform::Engine::CurrentModule<CountingModule>(), &m);
+            EXPECT_EQ(g_ModulesAlive, 2);
+        }
+        EXPECT_EQ(g_ModulesAlive, 1);
+    }
+    EXPECT_EQ(g_ModulesAlive, 0);
+}
+
+}  // namespace
