@@ -108,6 +108,23 @@ TEST_F(GameTweenTest, CompletedTweenIsDroppedAndPlayBuildsAFreshOne) {
     EXPECT_EQ(completes, 2);
 }
 
+TEST_F(GameTweenTest, FinishedTweenWithoutCompleteListenersIsRebuiltByPlay) {
+    GameObject* o = MakeUI();
+    auto* scale = o->AddComponent<DoScale>();
+    scale->time = 0.3f;
+    scale->endValue = glm::vec3(2);
+    o->SetActive(true);
+    engine.RunFrames(5);
+    EXPECT_NEAR(o->transform().localScale().x, 2.0f, 1e-5);
+    ASSERT_TRUE(scale->anim);  // still refers to the finished tween
+    EXPECT_FALSE(scale->anim.IsActive());
+    scale->endValue = glm::vec3(3);
+    scale->Play();
+    EXPECT_TRUE(scale->anim.IsActive());
+    engine.RunFrames(5);
+    EXPECT_NEAR(o->transform().localScale().x, 3.0f, 1e-5);
+}
+
 TEST_F(GameTweenTest, StopKillsWithoutCompletingAndDisableKills) {
     GameObject* o = MakeUI();
     auto* move = o->AddComponent<DoMove>();
