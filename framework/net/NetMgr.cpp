@@ -32,8 +32,19 @@ void NetMgr::NetThreadUpdate() {
             for (auto& [type, session] : m_sessions)
                 if (session) sessions.push_back(session);
         }
-        for (auto& session : sessions) session->OnUpdate();
-        m_lanmgr->OnUpdate();
+        // An escaping exception would end the process (not just this thread); log it and keep ticking.
+        for (auto& session : sessions) {
+            try {
+                session->OnUpdate();
+            } catch (const std::exception& e) {
+                XDebug::LogError(std::string("NetThreadUpdate:") + e.what(), LogHelper::Net);
+            }
+        }
+        try {
+            m_lanmgr->OnUpdate();
+        } catch (const std::exception& e) {
+            XDebug::LogError(std::string("NetThreadUpdate:") + e.what(), LogHelper::Net);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

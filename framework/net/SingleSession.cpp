@@ -113,7 +113,12 @@ void SingleSession::Send(const MPInfoPtr& info) {
     if (!channel || !channel->IsConnect()) return;
     if (!LongConnect()) connectTimer = Now() + 10;
     info->nIndex = m_nIndexSend++;
-    channel->Send(messagePacker.SerializeTo(*info));
+    try {
+        channel->Send(messagePacker.SerializeTo(*info));
+    } catch (const std::exception& e) {
+        // Too large for one packet, or the channel went away: dropped like any send on a dead link.
+        XDebug::LogError(e.what(), LogHelper::Net);
+    }
 }
 
 void SingleSession::CloseLocked() {
@@ -142,7 +147,11 @@ void SingleSession::OnUpdate() {
             XDebug::Log("heartsend", LogHelper::Net);
             _heartinfo.nTime = static_cast<uint32_t>(TimeHelper::Now(TimeHelper::S2T));
             _heartinfo.nIndex = 0;
-            channel->Send(messagePacker.SerializeTo(_heartinfo));
+            try {
+                channel->Send(messagePacker.SerializeTo(_heartinfo));
+            } catch (const std::exception& e) {
+                XDebug::LogError(e.what(), LogHelper::Net);
+            }
             heartTimer_rc = now + HeartTime;
         }
     } else if (now > connectTimer) {

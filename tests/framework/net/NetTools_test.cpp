@@ -9,9 +9,15 @@
 
 namespace {
 
+// The build's bin folder: from SALON_BUILD_DIR, else the nearest folder above this test program that has one.
 std::string Bin(const char* name) {
-    const char* dir = std::getenv("SALON_BUILD_DIR");
-    return dir ? std::string(dir) + "/bin/" + name : std::string();
+    if (const char* dir = std::getenv("SALON_BUILD_DIR"); dir && std::filesystem::exists(std::string(dir) + "/bin/" + name))
+        return std::string(dir) + "/bin/" + name;
+    std::error_code ec;
+    auto at = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (; !ec && !at.empty() && at != at.root_path(); at = at.parent_path())
+        if (std::filesystem::exists(at / "bin" / name)) return (at / "bin" / name).string();
+    return {};
 }
 
 // Runs `command` in a shell, returns its standard output; `status` gets the exit status.
