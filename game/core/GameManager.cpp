@@ -2,6 +2,7 @@
 #include "game/core/GameManager.h"
 
 #include "analytics/ICMgr.h"
+#include "framework/ui/UIGameBase.h"
 #include "framework/ui/UIMgr.h"
 #include "game/character/CameraManager.h"
 #include "game/character/GameSceneManager.h"
@@ -13,6 +14,8 @@
 #include "platform/input/Input.h"
 
 void GameManager::Awake() {
+    // The framework's step panels read the game configuration through this hook.
+    TavoBasic::UI::UIGameBase::gameConfigSource = [] { return GameIo::GameConfig(); };
     platform::Application::SetTargetFrameRate(100);
     AddManagers();
     GameIo::UIMgr()->CreateUIByPath(GameDefine::UIHall, true);

@@ -20,15 +20,6 @@ namespace {
 constexpr int kEventSystemOrder = 100;
 constexpr float kDoubleClickSeconds = 0.3f;
 
-struct Slot {
-    uint64_t run = 0;
-    std::shared_ptr<EventSystem> system;
-};
-
-Slot& CurrentSlot() {
-    static Slot slot;
-    return slot;
-}
 
 // True when `a` lies on top of `b`.
 bool OnTop(const RaycastResult& a, const RaycastResult& b) {
@@ -61,29 +52,16 @@ Camera* PointerEventData::enterEventCamera() const {
     return m ? m->eventCamera() : nullptr;
 }
 
-EventSystem& EventSystem::current() {
-    Slot& slot = CurrentSlot();
-    Engine& engine = Engine::Current();
-    if (!slot.system || slot.run != engine.runId()) {
-        slot.system = std::shared_ptr<EventSystem>(new EventSystem());
-        slot.run = engine.runId();
-        std::weak_ptr<EventSystem> weak = slot.system;
-        slot.system->m_SystemId = engine.AddSystem(
-            SystemPhase::Input,
-            [weak] {
-                if (auto system = weak.lock()) system->Process();
-            },
-            kEventSystemOrder);
-        Input::Install();
-    }
-    return *slot.system;
+EventSystem::EventSystem(Engine& engine) {
+    m_SystemId = engine.AddSystem(SystemPhase::Input, [this] { Process(); }, kEventSystemOrder);
+    Input::Install();
 }
 
+EventSystem& EventSystem::current() { return Engine::CurrentModule<EventSystem>(); }
+
 EventSystem* EventSystem::existing() {
-    Slot& slot = CurrentSlot();
     Engine* engine = Engine::TryCurrent();
-    if (!engine || !slot.system || slot.run != engine->runId()) return nullptr;
-    return slot.system.get();
+    return engine ? engine->FindModule<EventSystem>() : nullptr;
 }
 
 void EventSystem::AddRaycaster(BaseRaycaster* raycaster) {

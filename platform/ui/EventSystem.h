@@ -22,10 +22,13 @@
 namespace platform {
 
 class BaseRaycaster;
+class Engine;
 class GameObject;
 
+// An engine module: one per engine.
 class EventSystem {
 public:
+    explicit EventSystem(Engine& engine);
     // The EventSystem of the current engine, made (and its frame work registered) on first use.
     static EventSystem& current();
     // The current engine's EventSystem if it has been made, else nullptr (never makes one).
@@ -66,7 +69,6 @@ public:
     void Process();
 
 private:
-    EventSystem() = default;
     void ProcessPress();
     void ProcessDrag();
     void ProcessRelease();
