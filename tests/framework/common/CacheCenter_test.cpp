@@ -161,7 +161,8 @@ TEST_F(CacheCenterTest, RepeatedKeyIsLoggedAndReplaces) {
 }
 
 TEST_F(CacheCenterTest, BackgroundLoadsFinishAfterTheLoaderCompletesThem) {
-    cc.AddReadyCache(std::make_shared<CacheAssetAsync>("a", "Cfg/A", &loader));
+    auto a = std::make_shared<CacheAssetAsync>("a", "Cfg/A", &loader);
+    cc.AddReadyCache(a);
     cc.AddReadyCache(std::make_shared<CacheAssetAsync>("gone", "Cfg/Nothing", &loader));
     cc.StartDown();
     cc.OnUpdate();
@@ -171,8 +172,7 @@ TEST_F(CacheCenterTest, BackgroundLoadsFinishAfterTheLoaderCompletesThem) {
         cc.OnUpdate();
     }
     EXPECT_EQ(events, (std::vector<std::string>{"item a", "item gone", "all"}));
-    auto* a = dynamic_cast<CacheAssetAsync*>(cc.Get("a"));
-    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(cc.Get("a"), a.get());
     EXPECT_EQ(a->state, 2);
     EXPECT_EQ(a->As<platform::TextAsset>()->text, "Cfg/A");
     EXPECT_EQ(cc.Get("gone")->Error, "no asset");
