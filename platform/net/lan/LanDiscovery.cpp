@@ -20,7 +20,12 @@ struct LanDiscovery::Impl {
     std::chrono::milliseconds interval{1000};
     std::function<void(LanBroadcastResult)> onHeard;
 
+    // Set on the thread by Close: a send or receive that completed just before it must not re-arm
+    // (the io_context would never run out of work and Stop would wait forever).
+    bool closed = false;
+
     void SendLoop() {
+        if (closed) return;
         asio::error_code ignored;
         socket->send_to(asio::buffer(payload), target, 0, ignored);
         timer->expires_after(interval);
@@ -29,8 +34,9 @@ struct LanDiscovery::Impl {
         });
     }
     void ReceiveLoop() {
+        if (closed) return;
         socket->async_receive_from(asio::buffer(buffer), sender, [this](const asio::error_code& error, std::size_t size) {
-            if (error == asio::error::operation_aborted || error == asio::error::bad_descriptor) return;
+            if (closed || error == asio::error::operation_aborted || error == asio::error::bad_descriptor) return;
             if (!error && size <= kMaxBroadcastData) {
                 onHeard({sender.address().to_string(), std::string(reinterpret_cast<const char*>(buffer.data()), size)});
             }
@@ -39,6 +45,7 @@ struct LanDiscovery::Impl {
     }
     void Close() {
         asio::post(thread->Io(), [this] {
+            closed = true;
             asio::error_code ignored;
             if (timer) timer->cancel();
             if (socket) socket->close(ignored);

@@ -44,6 +44,12 @@ void InvokeLanHandler(const LanHandlerTable& handlers, const LanMessage& message
 
 void LanServerCore::Accept() {
     acceptor->async_accept([self = shared_from_this()](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        // An accept that completed just before Shutdown closed the acceptor: nobody will serve it.
+        if (!self->listening) {
+            asio::error_code ignored;
+            socket.close(ignored);
+            return;
+        }
         if (error) {
             if (error != asio::error::operation_aborted && self->listening) self->Accept();
             return;

@@ -54,6 +54,7 @@ private:
     void ReadPrefix() {
         asio::async_read(m_Socket, asio::buffer(m_Prefix),
                          [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                             if (self->m_Closed) return;
                              if (error) return self->CloseOnThread(true, error);
                              std::size_t length = self->m_Prefix[0] | (std::size_t{self->m_Prefix[1]} << 8);
                              self->m_Body.resize(length);
@@ -63,6 +64,7 @@ private:
     }
     void ReadBody() {
         asio::async_read(m_Socket, asio::buffer(m_Body), [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+            if (self->m_Closed) return;
             if (error) return self->CloseOnThread(true, error);
             self->Deliver();
         });
@@ -86,6 +88,8 @@ private:
     void WriteFront() {
         asio::async_write(m_Socket, asio::buffer(m_Queue.front()),
                           [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                              // A write that finished just before a close: the queue is gone already.
+                              if (self->m_Closed) return;
                               if (error) return self->CloseOnThread(true, error);
                               self->m_QueuedBytes -= self->m_Queue.front().size();
                               self->m_Queue.pop_front();
