@@ -17,13 +17,13 @@ std::vector<uint8_t> Payload(size_t size) {
     return data;
 }
 
-template <uint8_t (*MapFn)(uint8_t*, size_t)>
+// Framing encode: payload bytes substituted into the packet buffer in one pass, check byte summed.
+template <uint8_t (*MapCopyFn)(const uint8_t*, uint8_t*, size_t)>
 void Encode(benchmark::State& state) {
     auto payload = Payload(static_cast<size_t>(state.range(0)));
     std::vector<uint8_t> out(payload.size() + 4);
     for (auto _ : state) {
-        std::copy(payload.begin(), payload.end(), out.begin() + 4);
-        uint8_t sum = MapFn(out.data() + 4, payload.size());
+        uint8_t sum = MapCopyFn(payload.data(), out.data() + 4, payload.size());
         out[0] = 1;
         out[1] = static_cast<uint8_t>(-sum);
         out[2] = static_cast<uint8_t>(out.size());
@@ -34,19 +34,35 @@ void Encode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-template <uint8_t (*MapFn)(uint8_t*, size_t), uint8_t (*UnmapFn)(uint8_t*, size_t)>
+// Framing decode: wire bytes restored into the payload buffer in one pass, check byte verified.
+template <uint8_t (*UnmapCopyFn)(const uint8_t*, uint8_t*, size_t)>
 void Decode(benchmark::State& state) {
-    auto payload = Payload(static_cast<size_t>(state.range(0)));
-    uint8_t check = static_cast<uint8_t>(-MapFn(payload.data(), payload.size()));
-    std::vector<uint8_t> work(payload.size());
+    auto wire = Payload(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> restored(wire.size());
+    uint8_t check = static_cast<uint8_t>(-ByteMapper::UnmapCopyPortable(wire.data(), restored.data(), wire.size()));
     bool ok = true;
     for (auto _ : state) {
-        std::copy(payload.begin(), payload.end(), work.begin());
-        ok &= static_cast<uint8_t>(UnmapFn(work.data(), work.size()) + check) == 0;
-        benchmark::DoNotOptimize(work.data());
+        ok &= static_cast<uint8_t>(UnmapCopyFn(wire.data(), restored.data(), wire.size()) + check) == 0;
+        benchmark::DoNotOptimize(restored.data());
         benchmark::ClobberMemory();
     }
     if (!ok) state.SkipWithError("check byte mismatch");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// The parser's whole receive path for one packet: header, queue, restore, check.
+void ParsePacket(benchmark::State& state) {
+    auto payload = Payload(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> packet(payload.size() + 4);
+    PacketParser::Frame(payload.data(), payload.size(), packet.data());
+    CircularBuffer recv, send;
+    MemoryStream stream(65535);
+    PacketParser parser(recv, send, stream);
+    for (auto _ : state) {
+        recv.Write(packet.data(), 0, packet.size());
+        if (!parser.RecvHandle()) state.SkipWithError("not parsed");
+        benchmark::DoNotOptimize(parser.GetPacket().GetBuffer());
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -76,24 +92,12 @@ void FrameIntoSendBuffer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Encode<ByteMapper::MapPortable>)->Name("Encode/Portable")->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(Encode<ByteMapper::MapAvx2>)->Name("Encode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(Decode<ByteMapper::MapPortable, ByteMapper::UnmapPortable>)->Name("Decode/Portable")->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(Decode<ByteMapper::MapPortable, ByteMapper::UnmapAvx2>)->Name("Decode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(Encode<ByteMapper::MapCopyPortable>)->Name("Encode/Portable")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(Encode<ByteMapper::MapCopy>)->Name("Encode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(Decode<ByteMapper::UnmapCopyPortable>)->Name("Decode/Portable")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(Decode<ByteMapper::UnmapCopy>)->Name("Decode/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(ParsePacket)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(MapInPlace<ByteMapper::MapPortable>)->Name("MapInPlace/Portable")->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(MapInPlace<ByteMapper::MapAvx2>)->Name("MapInPlace/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(MapInPlace<ByteMapper::UnmapAvx2>)->Name("UnmapInPlace/Avx2")->Arg(64)->Arg(1024)->Arg(16384);
-// Framing a payload into a packet buffer in one pass (what the channel's framer does).
-void FrameCopy(benchmark::State& state) {
-    auto payload = Payload(static_cast<size_t>(state.range(0)));
-    std::vector<uint8_t> out(payload.size() + 4);
-    for (auto _ : state) {
-        PacketParser::Frame(payload.data(), payload.size(), out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-}
-
-BENCHMARK(FrameCopy)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(FrameIntoSendBuffer)->Arg(64)->Arg(1024)->Arg(16384);

@@ -106,6 +106,21 @@ uint8_t UnmapAvx2(uint8_t* data, size_t size) {
     return UnmapPortable(data, size);
 }
 
+uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
+#ifdef SALON_X86
+    if (size >= 64 && HasAvx2()) return Avx2(Wire::g_RecvByteMap, src, dst, size, true);
+#endif
+    return Portable(Wire::g_RecvByteMap, src, dst, size, true);
+}
+
+uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
+    return Portable(Wire::g_SendByteMap, src, dst, size, false);
+}
+
+uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
+    return Portable(Wire::g_RecvByteMap, src, dst, size, true);
+}
+
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 #ifdef SALON_X86
     if (size >= 64 && HasAvx2()) return Avx2(Wire::g_SendByteMap, src, dst, size, false);

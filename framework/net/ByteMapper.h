@@ -14,6 +14,9 @@ uint8_t Unmap(uint8_t* data, size_t size);
 
 // Map() from `src` into `dst` (they may be the same buffer), saving the separate copy when framing.
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size);
+uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size);
+uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
+uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
 
 uint8_t MapPortable(uint8_t* data, size_t size);
 uint8_t UnmapPortable(uint8_t* data, size_t size);

@@ -104,6 +104,10 @@ int CircularBuffer::Read(uint8_t* bytes, size_t capacity, size_t offset, size_t 
     return static_cast<int>(total);
 }
 
+void CircularBuffer::ThrowShort(size_t count) const {
+    throw std::runtime_error(StringFormat("bufferList length < count,{0} {1}", Length(), count));
+}
+
 void CircularBuffer::Read(MemoryStream& stream, size_t count) {
     int64_t length = Length();
     if (length < static_cast<int64_t>(count))

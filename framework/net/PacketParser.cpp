@@ -53,9 +53,18 @@ bool PacketParser::RecvHandle() {
         }
         if (recvBuffer.Length() < recinfo.wPacketSize) return false;
         memoryStream.Clear();
-        recvBuffer.Read(memoryStream, recinfo.wPacketSize);
+        memoryStream.SetLength(recinfo.wPacketSize);
+        // Unmapping while copying out of the queue saves a pass over the payload.
+        uint8_t sum = 0;
+        bool mapped = (recinfo.cbDataKind & Wire::DK_MAPPED) != 0;
+        recvBuffer.ReadInto(memoryStream.GetBuffer(), recinfo.wPacketSize, [&](const uint8_t* src, uint8_t* dst, size_t n) {
+            if (mapped)
+                sum = static_cast<uint8_t>(sum + ByteMapper::UnmapCopy(src, dst, n));
+            else
+                std::memcpy(dst, src, n);
+        });
         memoryStream.Seek(0);
-        bool ok = UnmapperBuffer();
+        bool ok = !mapped || UnmapperBuffer(sum);
         state = ParserState::PacketSize;
         isOK = ok;
         m_Rejected = !ok;
@@ -63,9 +72,8 @@ bool PacketParser::RecvHandle() {
     }
 }
 
-bool PacketParser::UnmapperBuffer() {
-    if ((recinfo.cbDataKind & Wire::DK_MAPPED) == 0) return true;
-    uint8_t sum = ByteMapper::Unmap(memoryStream.GetBuffer(), memoryStream.Length());
+// `sum` is the 8-bit sum of the restored payload bytes.
+bool PacketParser::UnmapperBuffer(uint8_t sum) {
     if (static_cast<uint8_t>(sum + recinfo.cbCheckCode) == 0) return true;
     XDebug::LogError(StringFormat("UnmapperBuffer error cbDataKind:{0} cbCheckCode:{1} wPacketSize{2}",
                                   static_cast<int>(recinfo.cbDataKind), static_cast<int>(recinfo.cbCheckCode),

@@ -48,7 +48,7 @@ public:
     bool isOK = false;
 
 private:
-    bool UnmapperBuffer();
+    bool UnmapperBuffer(uint8_t sum);
     bool m_Rejected = false;
 
     CircularBuffer& recvBuffer;

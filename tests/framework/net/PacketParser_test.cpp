@@ -200,5 +200,10 @@ TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
         auto c = data;
         EXPECT_EQ(ByteMapper::MapCopy(data.data(), copied.data(), size), ByteMapper::MapPortable(c.data(), size));
         EXPECT_EQ(copied, c);
+        std::vector<uint8_t> restored(size), viaPortable(size);
+        EXPECT_EQ(ByteMapper::UnmapCopy(copied.data(), restored.data(), size),
+                  ByteMapper::UnmapCopyPortable(copied.data(), viaPortable.data(), size));
+        EXPECT_EQ(restored, data);
+        EXPECT_EQ(viaPortable, data);
     }
 }
