@@ -54,8 +54,8 @@ function(salon_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main salon_warnings)
     # Tests find the shipped content without the environment too (a test program run by hand).
     target_compile_definitions(${name} PRIVATE SALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    # The environment list's ';' is escaped so it survives as one property value.
-    set(properties ENVIRONMENT "SALON_TEST_CONTENT=${PROJECT_SOURCE_DIR}/content\\;SALON_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    # One variable only: a list value does not survive the test discovery's property script.
+    set(properties ENVIRONMENT "SALON_TEST_CONTENT=${PROJECT_SOURCE_DIR}/content")
     if(ARG_LABELS)
         list(APPEND properties LABELS "${ARG_LABELS}")
     endif()

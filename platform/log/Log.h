@@ -36,7 +36,9 @@ public:
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
 
-    // Returns an id for RemoveHook. Thread-safe.
+    // Returns an id for RemoveHook. Thread-safe. A message being logged on another thread while
+    // RemoveHook runs may still reach the hook just after RemoveHook returns: a hook keeps what it
+    // writes to alive by itself (a shared_ptr it captures), not by the caller's scope.
     static int AddHook(Hook hook);
     static void RemoveHook(int id);
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-// build/bin/framesync: from SALON_BUILD_DIR, else from the folders above this test program.
+// build/bin/framesync: from SALON_BUILD_DIR when set, else from the folders above this test program.
 std::string ToolPath() {
     if (const char* dir = std::getenv("SALON_BUILD_DIR")) return std::string(dir) + "/bin/framesync";
     std::error_code error;
