@@ -28,6 +28,9 @@ class RoutineHandle;
 //   OnAnimatorIK(layer)    during the animator's IK pass, for components on the animator's object
 //   trigger and collision enter/stay/exit   during the physics step
 //   OnDestroy    when its destruction takes effect at the end of the frame
+//   OnApplicationPause(paused)   with the engine's pause notification
+//   OnApplicationQuit            once, when the engine shuts down, before the teardown's OnDisable
+//                                and OnDestroy
 // A component that does not override Update, FixedUpdate or LateUpdate costs nothing in that phase:
 // the base version takes it off the phase's list the first time it runs.
 // An exception escaping a callback ends that callback only; it is logged and the frame goes on.

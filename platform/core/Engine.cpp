@@ -64,6 +64,15 @@ Engine::Engine(EngineOptions options) : m_Options(options), m_RunId(0), m_Previo
 
 Engine::~Engine() {
     m_TearingDown = true;
+    // The application quits: every component hears it once, while everything still exists.
+    {
+        std::vector<Ref<Component>> all;
+        for (auto& object : m_Objects)
+            for (auto& c : object->m_Components)
+                if (c->m_Awoken && !c->m_Destroying) all.emplace_back(c.get());
+        for (auto& ref : all)
+            if (Component* c = ref.Get()) Guard("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
+    }
     for (auto& object : m_Objects)
         for (auto& c : object->m_Components) c->m_Destroying = true;
     // Quit and teardown callbacks, then every target reads as absent before memory goes.

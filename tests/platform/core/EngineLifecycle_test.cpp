@@ -240,3 +240,24 @@ TEST(EngineModuleTest, OnePerEngineMadeOnFirstUseAndGoneWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_Teardown;
+struct QuitListener : platform::Component {
+    void OnApplicationQuit() override { g_Teardown.push_back("quit"); }
+    void OnDisable() override { g_Teardown.push_back("disable"); }
+    void OnDestroy() override { g_Teardown.push_back("destroy"); }
+};
+
+TEST(EngineTeardownTest, QuitComesFirstThenDisableAndDestroy) {
+    g_Teardown.clear();
+    {
+        platform::Engine engine;
+        platform::GameObject::Create("Q")->AddComponent<QuitListener>();
+        engine.Step();
+    }
+    EXPECT_EQ(g_Teardown, (std::vector<std::string>{"quit", "disable", "destroy"}));
+}
+
+}  // namespace
