@@ -6,11 +6,13 @@
 #include "content/SceneBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/anim/AnimationJson.h"
+#include "platform/audio/AudioLoaders.h"
 #include "platform/render/PngCodec.h"
 
 void RegisterGameContent() {
     platform::RegisterPngLoader();
     platform::AnimationJson::RegisterLoaders();
+    platform::RegisterAudioLoaders();
     RegisterRootTemplate();
     RegisterPanelTemplates();
     platform::Engine::Current().RegisterSceneBuilder(kFirstScene, BuildFirstScene);
