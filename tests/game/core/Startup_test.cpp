@@ -15,6 +15,7 @@
 #include "game/core/GameManagers.h"
 #include "game/core/GlobalGenerator.h"
 #include "game/core/Util.h"
+#include "game/ui/UIHall.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
@@ -62,8 +63,13 @@ TEST_F(StartupTest, FirstSceneBringsUpTheRootObjectItsManagersAndThePanels) {
     EXPECT_NE(GameIo::UIMgr()->GetUIByPath(GameDefine::UIFade), nullptr);
     EXPECT_NE(engine.Find("ICMgr"), nullptr);
     EXPECT_EQ(GameIo::UIMgr(), GameIo::UIMgr());
-    // The hall's start loaded the current level.
+    // The hall's start loaded the current level and started the hall music.
     EXPECT_EQ(platform::Prefs::GetInt("AllGameCount"), 1);
+    engine.RunFrames(10);
+    const auto* music = GameIo::AudioMgr()->GetAllAS(UIHall::kHallMusic);
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->size(), 1u);
+    EXPECT_TRUE(music->front()->IsPlay());
 }
 
 TEST_F(StartupTest, ARootAlreadyInTheSceneIsNotMadeTwice) {
