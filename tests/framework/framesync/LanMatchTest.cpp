@@ -85,7 +85,14 @@ TEST_F(LanMatchTest, TwoClientsSeeTheSameFramesWithBothInputs) {
     ASSERT_TRUE(Eventually([&] { return b.mgr.IsConnect() && host.Sever()->Logic()->ChairOf(2) == 1; }));
     a.Play();
     b.Play();
-    ASSERT_TRUE(Eventually([&] { return a.FrameCount() >= 20 && b.FrameCount() >= 20; }));
+    // A loaded machine may deliver b's input some frames after a's: wait for a frame that carries both.
+    auto bothInputs = [](const Player& p) {
+        auto frames = p.Frames();
+        if (frames.empty() || frames.back().Frames.empty()) return false;
+        const auto& newest = frames.back().Frames[0];
+        return newest.UserFrames[0].KeyStatus == 11 && newest.UserFrames[1].KeyStatus == 22;
+    };
+    ASSERT_TRUE(Eventually([&] { return a.FrameCount() >= 20 && b.FrameCount() >= 20 && bothInputs(a) && bothInputs(b); }));
     a.mgr.Close();
     b.mgr.Close();
 
