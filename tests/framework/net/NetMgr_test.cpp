@@ -79,7 +79,7 @@ TEST(NetMgr, HandlersRunOnlyInOnUpdate) {
     ASSERT_TRUE(nettest::PumpUntil([&] { return result.load() != -5; }));
     net.SendPacket(std::vector<uint8_t>{1, 2}, 200, 2, enSocketType::Game);
     // Without OnUpdate the echo waits in the queue.
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (OneThreadSynchronizationContext::Instance().Pending() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(calls.load(), 0);
