@@ -83,10 +83,15 @@ struct GatewaySim::Impl : std::enable_shared_from_this<GatewaySim::Impl> {
     }
 
     // A game message to a client's connection, through the drop and delay faults.
-    void SendGame(int64_t connId, Conn& conn, std::vector<uint8_t> payload) {
+    // A copy is dropped only when another copy of the message goes out too (`mayDrop`), and the
+    // choice follows the message's own number offset by the gateway, so two copies over different
+    // gateways are never both dropped (for fewer gateways than K). The fault loses copies, never
+    // messages: a per-connection counter would let connections registered at different moments line
+    // up, and a message sent over one connection alone (the others still registering) would be lost.
+    void SendGame(int64_t connId, Conn& conn, uint32_t index, bool mayDrop, std::vector<uint8_t> payload) {
         ++conn.gameCopies;
-        // Offset by the gateway so that the copies of one message are not all dropped together.
-        if (options.dropEvery > 0 && (conn.gameCopies + conn.gateway) % static_cast<uint64_t>(options.dropEvery) == 0) return;
+        if (mayDrop && options.dropEvery > 0 && (index + conn.gateway) % static_cast<uint64_t>(options.dropEvery) == 0)
+            return;
         ++stats.gameSent;
         if (options.delayMs > 0) {
             delayed.emplace(Clock::now() + std::chrono::milliseconds(options.delayMs), Delayed{connId, std::move(payload)});
@@ -197,10 +202,12 @@ struct GatewaySim::Impl : std::enable_shared_from_this<GatewaySim::Impl> {
             uint32_t index = client->second.nextIndex++;
             auto reply = Payload(message->mainId, message->subId, index, message->data.data(),
                                  static_cast<size_t>(message->dataSize));
+            std::vector<std::pair<int64_t, Conn*>> targets;
             for (int64_t target : client->second.conns) {
                 auto c = conns.find(target);
-                if (c != conns.end() && c->second.registered) SendGame(target, c->second, reply);
+                if (c != conns.end() && c->second.registered) targets.emplace_back(target, &c->second);
             }
+            for (auto& [target, conn] : targets) SendGame(target, *conn, index, targets.size() > 1, reply);
         };
         if (options.plain)
             echo(info);

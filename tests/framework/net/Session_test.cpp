@@ -126,11 +126,16 @@ TEST_F(SessionTest, LosingAGatewayMidStreamLosesNothing) {
     Multi(3, 5);
     Listen();
     ASSERT_EQ(Connect(), 0);
+    auto state = [&] {
+        auto stats = sim.Stats();
+        return "received " + std::to_string(received.size()) + ", server saw " + std::to_string(stats.gameUnique) +
+               " unique of " + std::to_string(stats.gameReceived) + ", sent " + std::to_string(stats.gameSent);
+    };
     SendNumbered(0, 200);
-    ASSERT_TRUE(nettest::PumpUntil([&] { return received.size() >= 100; }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return received.size() >= 100; })) << state();
     sim.KillGateway(0);
     SendNumbered(200, 400);
-    ASSERT_TRUE(nettest::PumpUntil([&] { return received.size() >= 400; }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return received.size() >= 400; })) << state();
     nettest::PumpUntil([] { return false; }, 0.1);
     ExpectInOrder(400);
     EXPECT_TRUE(errors.empty());
