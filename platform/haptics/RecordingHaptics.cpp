@@ -10,10 +10,4 @@ size_t RecordingHaptics::Count(HapticTypes kind) const {
         std::count_if(m_Pulses.begin(), m_Pulses.end(), [kind](const HapticPulse& p) { return p.kind == kind; }));
 }
 
-RecordingHaptics::Scope::Scope() : m_Recorder(std::make_shared<RecordingHaptics>()) {
-    m_Previous = Haptics::SetBackend(m_Recorder);
-}
-
-RecordingHaptics::Scope::~Scope() { Haptics::SetBackend(m_Previous); }
-
 }  // namespace platform

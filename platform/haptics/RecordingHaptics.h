@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/haptics/Haptics.h"
+#include "platform/core/InstallScope.h"
 
 namespace platform {
 
@@ -15,19 +16,8 @@ public:
     size_t Count(HapticTypes kind) const;
     void Clear() { m_Pulses.clear(); }
 
-    // Installs a fresh recorder as the back-end for the scope's life and puts the old one back.
-    class Scope {
-    public:
-        Scope();
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        RecordingHaptics& recorder() { return *m_Recorder; }
-
-    private:
-        std::shared_ptr<RecordingHaptics> m_Recorder;
-        std::shared_ptr<HapticsBackend> m_Previous;
-    };
+    // Installs a fresh recorder for the scope's life and puts the previous one back.
+    using Scope = InstallScope<RecordingHaptics, HapticsBackend, &Haptics::SetBackend>;
 
 private:
     std::vector<HapticPulse> m_Pulses;

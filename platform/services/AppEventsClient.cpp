@@ -92,9 +92,4 @@ void RecordingAppEventsClient::LogPurchase(float logPurchase, const std::string&
     Record("LogPurchase", {}, logPurchase, currency, parameters);
 }
 
-RecordingAppEventsClient::Scope::Scope()
-    : m_Recorder(std::make_shared<RecordingAppEventsClient>()), m_Previous(AppEvents::SetClient(m_Recorder)) {}
-
-RecordingAppEventsClient::Scope::~Scope() { AppEvents::SetClient(std::move(m_Previous)); }
-
 }  // namespace platform

@@ -67,9 +67,4 @@ void RecordingAttributionClient::TrackEvent(const AttributionEvent& event) {
     m_Log.Add(std::move(request));
 }
 
-RecordingAttributionClient::Scope::Scope()
-    : m_Recorder(std::make_shared<RecordingAttributionClient>()), m_Previous(Attribution::SetClient(m_Recorder)) {}
-
-RecordingAttributionClient::Scope::~Scope() { Attribution::SetClient(std::move(m_Previous)); }
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/services/AppEventsClient.h"
+#include "platform/core/InstallScope.h"
 #include "platform/services/ServiceRequest.h"
 
 namespace platform {
@@ -27,19 +28,8 @@ public:
     // Text of one parameter value as it is recorded ("<type>" for a kind the service does not take).
     static std::string ParameterText(const std::any& value);
 
-    // Installs a fresh recorder as the current client for the scope's life and puts the old one back.
-    class Scope {
-    public:
-        Scope();
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        RecordingAppEventsClient& recorder() { return *m_Recorder; }
-
-    private:
-        std::shared_ptr<RecordingAppEventsClient> m_Recorder;
-        std::shared_ptr<AppEventsClient> m_Previous;
-    };
+    // Installs a fresh recorder for the scope's life and puts the previous one back.
+    using Scope = InstallScope<RecordingAppEventsClient, AppEventsClient, &AppEvents::SetClient>;
 
 private:
     void Record(std::string call, std::string name = {}, std::optional<double> amount = {}, std::string currency = {},

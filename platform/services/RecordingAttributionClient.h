@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/services/AttributionClient.h"
+#include "platform/core/InstallScope.h"
 #include "platform/services/ServiceRequest.h"
 
 namespace platform {
@@ -19,18 +20,8 @@ public:
     const std::deque<ServiceRequest>& Requests() const { return m_Log.Requests(); }
     void Clear() { m_Log.Clear(); }
 
-    class Scope {
-    public:
-        Scope();
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        RecordingAttributionClient& recorder() { return *m_Recorder; }
-
-    private:
-        std::shared_ptr<RecordingAttributionClient> m_Recorder;
-        std::shared_ptr<AttributionClient> m_Previous;
-    };
+    // Installs a fresh recorder for the scope's life and puts the previous one back.
+    using Scope = InstallScope<RecordingAttributionClient, AttributionClient, &Attribution::SetClient>;
 
 private:
     ServiceRequestLog m_Log;
