@@ -93,7 +93,7 @@ Engine::~Engine() {
         for (auto& c : object->m_Components) c->m_Life->alive = false;
     }
     m_Objects.clear();
-    for (int p = 0; p < 4; ++p) m_Systems[p].clear();
+    for (auto& list : m_Systems) list = std::make_shared<const std::vector<SystemEntry>>();
     while (!m_Modules.empty()) m_Modules.pop_back();  // newest first
     g_Current = m_Previous;
 }
@@ -137,25 +137,32 @@ void Engine::Guard(const char* what, const Component* component, const std::func
 
 // ---- systems ----
 
+// System lists are copied on write, so a run holds the list as it stood (a system may add or remove
+// systems) without copying it every frame.
 int Engine::AddSystem(SystemPhase phase, std::function<void()> fn, int order) {
     auto& list = m_Systems[static_cast<int>(phase)];
+    auto next = std::make_shared<std::vector<SystemEntry>>(*list);
     const int id = m_NextSystemId++;
-    auto at = std::upper_bound(list.begin(), list.end(), order,
+    auto at = std::upper_bound(next->begin(), next->end(), order,
                                [](int o, const SystemEntry& e) { return o < e.order; });
-    list.insert(at, SystemEntry{id, order, std::move(fn)});
+    next->insert(at, SystemEntry{id, order, std::move(fn)});
+    list = std::move(next);
     return id;
 }
 
 void Engine::RemoveSystem(int id) {
-    for (auto& list : m_Systems)
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const SystemEntry& e) { return e.id == id; }),
-                   list.end());
+    for (auto& list : m_Systems) {
+        auto match = [id](const SystemEntry& e) { return e.id == id; };
+        if (std::none_of(list->begin(), list->end(), match)) continue;
+        auto next = std::make_shared<std::vector<SystemEntry>>(*list);
+        next->erase(std::remove_if(next->begin(), next->end(), match), next->end());
+        list = std::move(next);
+    }
 }
 
 void Engine::RunSystems(SystemPhase phase) {
-    // A copy: a system may add or remove systems.
-    const auto list = m_Systems[static_cast<int>(phase)];
-    for (const SystemEntry& e : list) Guard("system", nullptr, e.fn);
+    const SystemList list = m_Systems[static_cast<int>(phase)];
+    for (const SystemEntry& e : *list) Guard("system", nullptr, e.fn);
 }
 
 // ---- the frame ----

@@ -249,7 +249,11 @@ private:
     std::vector<std::unique_ptr<RoutineState>> m_Routines;
     uint64_t m_NextRoutineId = 1;
 
-    std::vector<SystemEntry> m_Systems[4];
+    using SystemList = std::shared_ptr<const std::vector<SystemEntry>>;
+    SystemList m_Systems[4] = {std::make_shared<const std::vector<SystemEntry>>(),
+                               std::make_shared<const std::vector<SystemEntry>>(),
+                               std::make_shared<const std::vector<SystemEntry>>(),
+                               std::make_shared<const std::vector<SystemEntry>>()};
     struct ModuleEntry {
         std::type_index type;
         std::shared_ptr<void> object;
