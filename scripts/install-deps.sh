@@ -7,7 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libasio-dev
   libcurl4-openssl-dev libssl-dev libpng-dev libstb-dev
   libsdl2-dev libegl-dev libgles-dev libmpg123-dev libcli11-dev libboost-stacktrace-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libtinygltf-dev
   clang libclang-rt-14-dev xvfb xauth
 )
 missing=()
