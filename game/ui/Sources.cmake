@@ -1,0 +1,3 @@
+list(APPEND game_sources
+    ui/UIHall.cpp
+)
