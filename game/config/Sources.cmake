@@ -3,8 +3,8 @@ list(APPEND game_sources
     config/CameraConfig.cpp
     config/GameConfig.cpp
     config/GameData.cpp
-    config/GameData_Registry.cpp
     config/GameDataManager.cpp
+    config/GameData_Registry.cpp
     config/GameEnums.cpp
     config/Gamelevel.cpp
     config/LevelConfig.cpp

@@ -1,0 +1,4 @@
+// Placeholder: to be written.
+#include "content/ToolTemplates.h"
+
+void RegisterToolTemplates() {}

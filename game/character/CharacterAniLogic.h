@@ -1,0 +1,47 @@
+// Turns requests for numbered actions into the body animator's integer parameters, queueing them
+// while the animator is in a transition.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/character/ECharacterAnimId.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Animator;
+class AnimationClip;
+}
+
+class CharacterAniLogic : public platform::Component {
+public:
+    static constexpr const char* STR_ACTION = "Action";
+    static constexpr const char* STR_SPEED = "Speed";
+    static constexpr const char* STR_DEATH = "death";
+
+    platform::Ref<platform::Animator> m_animator;
+    bool isPause = false;
+    std::deque<int32_t> m_animQueue;
+    bool IsPlayRunAction = false;
+    ECharacterAnimId lastType = ECharacterAnimId::Idle;
+
+    void Init(platform::Animator* animator);
+    void TickAnimation();
+    void PlayRemainAction();
+    void PlayAnimation(int32_t actionID);
+    void PlayAnimation(ECharacterAnimId state);
+    void PlayIdle();
+    void PlayRun();
+    void ClearAnimQueue();
+    void ForceToActionIdle();
+    void PauseAnim();
+    void CancelPauseAnim();
+    void PlayAniImmediately(const std::string& name);
+    void PlayDieImmediately();
+    void CloseLeftEye();
+    void CloseRightEye();
+    void EyeDefault();
+};

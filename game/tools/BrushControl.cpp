@@ -1,0 +1,4 @@
+// Placeholder bodies: to be written.
+#include "game/tools/BrushControl.h"
+
+void BrushControl::ExitGameMode() {}
