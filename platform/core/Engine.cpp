@@ -413,11 +413,19 @@ void Engine::ActivateTree(GameObject& object) {
 
 void Engine::DeactivateTree(GameObject& object) {
     if (!object.m_ActiveSelf) return;  // its subtree was already inactive
+    object.m_Deactivating = true;
     for (auto& c : object.m_Components) {
         StopRoutines(*c);
         DisableComponent(*c);
     }
     for (Transform* t : object.m_Transform.children()) DeactivateTree(t->gameObject());
+    object.m_Deactivating = false;
+}
+
+bool Engine::LeavingHierarchy(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (t->gameObject().m_Deactivating) return true;
+    return false;
 }
 
 // ---- routines ----
@@ -462,7 +470,9 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     auto handle = routine.Release();
     if (!handle) return {};
-    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying) {
+    // An object being deactivated still reads as active in its OnDisable calls; a routine started
+    // there would run on an inactive object.
+    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying || LeavingHierarchy(owner.gameObject())) {
         Log::Warning("StartCoroutine on " + owner.TypeName() + " of inactive object \"" + owner.name() +
                      "\" is ignored");
         handle.destroy();

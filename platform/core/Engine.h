@@ -220,6 +220,7 @@ private:
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);
     bool ResumeOne(RoutineState& state);
+    static bool LeavingHierarchy(const GameObject& object);
     void FlushDeferredAttach();
 
     EngineOptions m_Options;

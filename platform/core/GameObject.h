@@ -134,6 +134,9 @@ private:
     int m_Layer = 0;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    // Set while SetActive(false) tells this object's components: they still see the object as
+    // active, but nothing may start on it any more.
+    bool m_Deactivating = false;
     Scene* m_Scene = nullptr;
     Transform m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;
