@@ -665,12 +665,12 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : m_Objects)
-            if (!o->m_Destroying && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
+            if (o->m_Life->alive && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
         return nullptr;
     }
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (const auto& o : m_Objects) {
-        if (o->m_Destroying || o->transform().parent() || o->name() != rootName) continue;
+        if (!o->m_Life->alive || o->transform().parent() || o->name() != rootName) continue;
         if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1)))
             if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -680,14 +680,14 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (o->m_Life->alive && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && !o->transform().parent()) out.push_back(o.get());
+        if (o->m_Life->alive && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 

@@ -61,7 +61,8 @@ public:
         Attach(std::move(component));
         return raw;
     }
-    // The first live component of kind T (or derived from it), or nullptr.
+    // The first live component of kind T (or derived from it), or nullptr. One whose destruction is
+    // queued is still found until it takes effect at the end of the frame.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_Components)
