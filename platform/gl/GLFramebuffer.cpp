@@ -1,6 +1,8 @@
 // Framebuffer objects with renderbuffer attachments; glReadPixels rows are bottom first already.
 #include "platform/gl/GLFramebuffer.h"
 
+#include <algorithm>
+
 #include <GLES3/gl3.h>
 
 #include "platform/log/Log.h"
@@ -50,11 +52,20 @@ std::shared_ptr<Texture2D> GLFramebuffer::ReadTexture() const {
 }
 
 bool GLFramebuffer::SavePng(const std::string& file, std::string* error) const {
-    auto picture = ReadTexture();
-    // Pictures are opaque: what the screen shows, whatever alpha the blending left behind.
-    Color32* p = picture->MutableRawPixels();
-    for (size_t i = 0; i < picture->PixelCount(); ++i) p[i].a = 255;
-    return platform::SavePng(*picture, file, error);
+    Bind();
+    return platform::SavePng(*ReadBoundPicture(0, 0, m_Width, m_Height), file, error);
+}
+
+std::shared_ptr<Texture2D> ReadBoundPicture(int x, int y, int width, int height) {
+    std::vector<Color32> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty()) glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Whatever alpha the blending left behind, the screen shows opaque colour.
+    for (Color32& p : pixels) p.a = 255;
+    auto picture = std::make_shared<Texture2D>(std::max(width, 1), std::max(height, 1), TextureFormat::RGBA32, false);
+    if (!pixels.empty()) picture->SetPixels32(pixels);
+    picture->Apply(false);
+    return picture;
 }
 
 }  // namespace platform

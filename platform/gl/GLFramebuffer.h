@@ -37,4 +37,8 @@ private:
     bool m_Complete = false;
 };
 
+// Reads a rectangle of the bound framebuffer (a window's back buffer before it is shown, say) into
+// a texture, bottom row first. Alpha is set opaque: a picture is what the screen shows.
+std::shared_ptr<Texture2D> ReadBoundPicture(int x, int y, int width, int height);
+
 }  // namespace platform
