@@ -9,7 +9,7 @@
 #include "game/config/GameEnums.h"
 #include "game/core/EventKey.h"
 #include "game/core/EventManager.h"
-#include "game/core/GameIo.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameStateMgr.h"
 #include "platform/core/Engine.h"
 #include "platform/gl/GL.h"
@@ -100,9 +100,12 @@ void StepPictures::Attach(platform::Engine& engine) {
 void StepPictures::Note(std::string_view moment) {
     int level = -1, step = -1;
     std::string mode;
-    if (::GameConfig* config = GameIo::GameConfig()) level = config->CurrentIndex();
+    // Looked up, never made: a picture must not create the game's objects.
+    platform::Engine& engine = platform::Engine::Current();
+    if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->GameConfig)
+        level = manager->GameConfig->CurrentIndex();
     if (moment != "end") {
-        if (GameStateMgr* flow = platform::Engine::Current().FindObjectOfType<GameStateMgr>()) {
+        if (GameStateMgr* flow = engine.FindObjectOfType<GameStateMgr>()) {
             step = flow->ConfigIndex;
             mode = std::string(EnumName(flow->GameMode));
         }

@@ -15,8 +15,18 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string*
         if (error) *error = why;
         return nullptr;
     };
+    const char* noDisplay = "no display: no X or Wayland server to open a window on (set DISPLAY, or use --headless)";
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) return fail(noDisplay);
+    // Only the display servers the environment names: a probe of the others prints to stderr.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     std::unique_ptr<GameWindow> window(new GameWindow());  // from here the destructor quits the video
+    // Without a display SDL falls back to drivers that show nothing; those count only when asked
+    // for by name (SDL_VIDEODRIVER=offscreen, for example).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
+        return fail(noDisplay);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

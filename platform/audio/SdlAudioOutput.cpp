@@ -1,6 +1,11 @@
 // The SDL device: float samples, the buffer pulled from SDL's audio thread.
 #include "platform/audio/SdlAudioOutput.h"
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <SDL.h>
 
 namespace platform {
@@ -10,11 +15,37 @@ constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 // About 100 ms queued at most: enough to ride over a slow frame, short enough to stay in time.
 constexpr size_t kCapacityFrames = kRate / 10;
+// Sound libraries print their own complaints to standard error while SDL probes for a device;
+// the one line that matters comes from SDL_GetError. Main thread, before other threads write there.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        m_Saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (m_Saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (m_Saved >= 0) {
+            ::dup2(m_Saved, STDERR_FILENO);
+            ::close(m_Saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_Saved = -1;
+};
+
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput(int sampleRate, int channels) : m_Buffer(sampleRate, channels, kCapacityFrames) {}
 
 std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio device: ") + SDL_GetError();
         return nullptr;
