@@ -21,6 +21,10 @@ void MakeUIRoot() {
     platform::GameObject* uiCamera = MakeCamera("UICamera", "Untagged", true);
     uiCamera->SetLayer(5);
     uiCamera->transform().SetPosition({0.0f, 0.0f, -1000.0f});
+    // Drawn after the room camera and only the UI layer, so the room is not drawn twice.
+    auto* camera = uiCamera->GetComponent<platform::Camera>();
+    camera->SetDepth(1.0f);
+    camera->SetCullingMask(1 << 5);
 
     platform::GameObject* root = platform::GameObject::Create("Canvas");
     root->SetLayer(5);
@@ -46,6 +50,7 @@ void MakeUIRoot() {
 void BuildFirstScene() {
     platform::GameObject* room = MakeCamera("Main Camera", "MainCamera", false);
     room->transform().SetPosition({0.0f, 1.5f, -5.0f});
+    room->GetComponent<platform::Camera>()->SetCullingMask(~(1 << 5));  // everything but the UI layer
     MakeUIRoot();
     platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
 }
