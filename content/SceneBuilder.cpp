@@ -27,6 +27,10 @@ void MakeUIRoot() {
     platform::GameObject* uiCamera = MakeCamera("UICamera", "Untagged", true);
     uiCamera->SetLayer(5);
     uiCamera->transform().SetPosition({0.0f, 0.0f, -1000.0f});
+    // Drawn after the room camera and only the UI layer, so the room is not drawn twice.
+    auto* camera = uiCamera->GetComponent<platform::Camera>();
+    camera->SetDepth(1.0f);
+    camera->SetCullingMask(1 << 5);
     uiCamera->AddComponent<UICamera>();
 
     platform::GameObject* root = platform::GameObject::Create("Canvas");
@@ -62,6 +66,7 @@ void MakeCameraRig() {
     platform::GameObject* lens = MakeCamera("Main Camera", "MainCamera", false);
     lens->transform().SetParent(&rig->transform(), false);
     auto* camera = lens->GetComponent<platform::Camera>();
+    camera->SetCullingMask(~(1 << 5));  // everything but the UI layer
     const CameraConfig::Dictionary& shots = CameraConfig::ConfigDic();
     if (auto hall = shots.find(ESceneType::UIHall); hall != shots.end() && hall->second) {
         rig->transform().SetPosition(hall->second->pos);
