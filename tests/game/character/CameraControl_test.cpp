@@ -78,10 +78,13 @@ TEST_F(CameraControlTest, EveryShippedShotIsReachedInItsTime) {
         control->DoCameraConfig(type);
         EXPECT_EQ(control->lastType, type);
         EXPECT_EQ(control->config.get(), &shot);
-        if (shot.CameraType == ECameraType::Cut) EXPECT_EQ(rig->position(), shot.lastPos);
+        if (shot.CameraType == ECameraType::Cut) {
+            EXPECT_EQ(rig->position(), shot.lastPos);
+        }
         StepFor(shot.time * 0.5f);
-        if (glm::distance(rig->position(), shot.pos) > 1e-3f)
+        if (glm::distance(rig->position(), shot.pos) > 1e-3f) {
             EXPECT_TRUE(control->moveTween.IsActive()) << "still on its way halfway";
+        }
         StepFor(shot.time * 0.5f + 0.011f);
         EXPECT_LT(glm::distance(rig->position(), shot.pos), 1e-4f);
         EXPECT_TRUE(SameRotation(rig->rotation(), platform::EulerToQuat(shot.rot)));
