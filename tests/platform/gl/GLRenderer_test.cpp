@@ -61,6 +61,11 @@ TEST_F(GLRendererTest, TexelsLandWhereTheCameraSeesThem) {
     }
 }
 
+TEST_F(GLRendererTest, EveryShippedShaderCompiles) {
+    std::string error;
+    EXPECT_TRUE(renderer->CompileShaders(&error)) << error;
+}
+
 TEST_F(GLRendererTest, TextureScaleAndColourApply) {
     MakeCamera(true);
     auto material = MakeMaterial("Game/Standard");
