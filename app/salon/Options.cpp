@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/cli/NumberArg.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 
@@ -16,9 +17,9 @@ const char* const kTraceKinds[] = {"events", "analytics", "haptics"};
 
 // A non-negative decimal number, nothing else.
 bool ParseWhole(const std::string& text, uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
-    out = std::stoull(text);
-    return true;
+    auto value = salon::cli::ParseUnsigned(text, UINT64_MAX);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // "WxH" (or with "×"), each side a whole number from 1 to 16384.
