@@ -127,7 +127,7 @@ protected:
         return {};
     }
     // Starts generate, sends `signal` after `delay` (unless it ended first); returns its exit status.
-    int RunAndStop(std::chrono::microseconds delay, int signal) {
+    int RunAndStop(std::chrono::microseconds delay, int signal, pid_t* ran = nullptr) {
         pid_t pid = fork();
         if (pid == 0) {
             int null = ::open("/dev/null", O_WRONLY);
@@ -137,6 +137,7 @@ protected:
             execl(tool.c_str(), tool.c_str(), "generate", "--content", content.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (ran) *ran = pid;
         std::this_thread::sleep_for(delay);
         ::kill(pid, signal);
         int status = 0;
@@ -166,11 +167,14 @@ TEST_F(GenerateKillTest, AKillAtAnyMomentLeavesCompleteFilesAndTheNextRunClearsT
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE(round);
         const int signal = round % 2 ? SIGKILL : SIGTERM;
-        RunAndStop(std::chrono::microseconds(moment(random)), signal);
+        pid_t pid = 0;
+        RunAndStop(std::chrono::microseconds(moment(random)), signal, &pid);
         ExpectCompleteLevels();
-        // A stopping signal lets the run take its temporary with it; after a kill the next run does.
+        // A stopping signal lets the run take its temporary with it (a killed one's waits for the next
+        // run to get far enough to clear it).
         if (signal == SIGTERM) {
-            EXPECT_TRUE(Temporaries(root).empty()) << Temporaries(root).front();
+            const std::string mine = std::string(AtomicFile::kTempMarker) + std::to_string(pid);
+            for (const auto& left : Temporaries(root)) EXPECT_FALSE(left.ends_with(mine)) << left;
         }
     }
     ASSERT_EQ(RunAndStop(std::chrono::seconds(0), 0), 0);
