@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/salon-content/PixelSync.h"
+#include "app/salon-content/UiArt.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/GameConfig.h"
 #include "game/config/Gamelevel.h"
@@ -404,6 +405,7 @@ int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::o
         }
         ++files;
     }
+    files += WriteUiArt(contentRoot, err, ok);
     ok = Write(root / "Config" / "GameConfig.json", GameConfig::ToJsonText(MakeGameConfig()) + "\n", err) && ok;
     ++files;
     for (const Shot& s : Shots()) {

@@ -57,6 +57,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_Parent) return true;
     if (parent && parent->IsChildOf(*this)) return false;
+    Transform* const oldParent = m_Parent;
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     const glm::vec3 worldScale = lossyScale();
@@ -74,7 +75,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                  parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                                  parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
     }
-    m_Owner->OnParentChanged();
+    m_Owner->OnParentChanged(oldParent);
     return true;
 }
 
