@@ -369,10 +369,19 @@ public:
     BeautyMaster* Master() { return engine.FindObjectOfType<BeautyMaster>(); }
     double Now() const { return engine.time(); }
 
-    // The hall's "Start", then the customer's sit-down signal, as the hall and the customer do.
+    // The hall's "Start", then the customer seated at the chair and its sit-down clip's signal, as
+    // the hall and the customer's walk and sit-down leave it.
     void StartAndSit() {
         Flow().StartGame();
         engine.Step();
+        if (PlayerBehaviour* player = Flow().Player.Get()) {
+            player->SetMoveTarget("Chair", true);
+            player->isEnterSite = true;
+            if (AnimatorEvent* clips = player->AnimatorEvent.Get()) {
+                clips->Event("SitDownDone");
+                return;
+            }
+        }
         Flow().EnterMode();
     }
 

@@ -3,6 +3,7 @@
 
 #include "FlowWorld.h"
 #include "analytics/ICMgr.h"
+#include "game/character/CameraControl.h"
 #include "game/core/GameDefine.h"
 #include "game/core/GameModeDataBase.h"
 #include "game/core/InjectionModeData.h"
@@ -97,6 +98,7 @@ TEST(GameStateMgrTest, ALevelOfThreeStepsRunsToTheEndPanelAndBackToTheHall) {
 
     ASSERT_TRUE(w.FramesUntil([&] { return w.events.Count(EventKey::GameOver) == 1; }, 300));
     EXPECT_NEAR(Between(w.events.Nth(EventKey::ExitGameMode, 2), w.events.Nth(EventKey::GameOver)), 2.0, 0.011);
+    EXPECT_EQ(CameraControl::Instance()->lastType, ESceneType::ExitGame);
     EXPECT_TRUE(w.PanelOpen(GameDefine::UIGameEnd));
     EXPECT_FALSE(w.PanelOpen(GameDefine::UIGameProcess));
 

@@ -15,6 +15,8 @@
 #include "game/tools/ProjectorModelCanvas.h"
 #include "game/tools/VavuraDareriModelCanvas.h"
 #include "platform/core/Transform.h"
+#include "game/character/CameraControl.h"
+#include "game/character/IKData.h"
 
 using namespace flowtest;
 
@@ -97,8 +99,9 @@ TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGo
         EXPECT_TRUE(w.PanelOpen(c.panel));
 
         // The canvas: Util::Add replaces any other, the eye-bag mode adds one beside it.
-        const auto canvases = customer->GetComponents<VavuraDareriModelCanvas>();
-        EXPECT_EQ(canvases.size(), c.replacesCanvas ? 1u : 2u);
+        size_t canvases = 0;
+        for (auto* canvas : customer->GetComponents<VavuraDareriModelCanvas>()) canvases += !canvas->IsDestroying();
+        EXPECT_EQ(canvases, c.replacesCanvas ? 1u : 2u);
         EXPECT_EQ(leftover->IsDestroying(), c.replacesCanvas);
         EXPECT_EQ(EverUpdate(w), c.everUpdateAtEntry);
 
@@ -189,6 +192,7 @@ TEST(InjectionModeDataTest, StatesPostOncePerChangeAndTheTakesEndLeavesTheStepBe
     ASSERT_NE(mode, nullptr);
     using State = InjectionModeData::EGameState;
     EXPECT_EQ(mode->GameState, State::None);
+    EXPECT_EQ(CameraControl::Instance()->lastType, ESceneType::InjectionScan_RightHand);
 
     // Entry: the panel (the flow's and the mode's are one), the projector canvas, the projector 1 s later.
     EXPECT_EQ(mode->UIGameBase.Get(), w.Flow().UIGameBase.Get());
@@ -206,6 +210,7 @@ TEST(InjectionModeDataTest, StatesPostOncePerChangeAndTheTakesEndLeavesTheStepBe
     // The projector's scan end: 1 s later the syringe is called for.
     mode->SetGameState(State::InjectionArea);
     EXPECT_EQ(w.events.Count(EventKey::InjectionStateUpdate), 1);
+    EXPECT_EQ(CameraControl::Instance()->lastType, ESceneType::Injection_RightHand);
     w.Seconds(0.98);
     EXPECT_EQ(w.events.Count(EventKey::StartInjectionArea), 0);
     ASSERT_TRUE(w.FramesUntil([&] { return w.events.Count(EventKey::StartInjectionArea) == 1; }, 5));
@@ -271,5 +276,41 @@ TEST(ShaveArmpitsDataTest, TheShaverAndHairComeAfterAMomentAndTheClothMaskLastsU
         EXPECT_EQ(FixtureShaver::exits, 1);
         ASSERT_TRUE(w.FramesUntil([&] { return w.events.Count(EventKey::ExitGameMode) == 1; }, 110));
         EXPECT_NEAR(w.events.Nth(EventKey::ExitGameMode)->time - goal, 1.0, 0.021);
+    }
+}
+
+// The raised hand and the turns: the right hand's goal follows "Lift_Hand_R", softly and then hard
+// from 1.5 s; the customer turns to 100 (right armpit) or -100 (left) over 1 s, and back to 180
+// over 1 s when the step is left, the hand let go.
+TEST(ShaveArmpitsDataTest, TheCustomerRaisesTheHandTurnsToTheArmpitAndBack) {
+    auto yaw = [](FlowWorld& w) {
+        float y = w.Customer()->transform().eulerAngles().y;
+        return y > 180.5f ? y - 360.0f : y;
+    };
+    for (const auto& [side, angle] : {std::pair{1, 100.0f}, std::pair{0, -100.0f}}) {
+        SCOPED_TRACE(side);
+        FlowWorld w({.levels = {LevelFile({ShaveStep(side)})}});
+        w.StartAndSit();
+        EXPECT_NEAR(yaw(w), 180.0f, 0.01f);
+        AnimatorIK* look = w.Flow().Player->AnimatorIK.Get();
+        ASSERT_NE(look, nullptr);
+        ASSERT_EQ(look->ikDic.count(platform::AvatarIKGoal::RightHand), 1u);
+        const std::shared_ptr<IKData> hand = look->ikDic.at(platform::AvatarIKGoal::RightHand);
+        EXPECT_TRUE(hand->IsFollow());
+        EXPECT_EQ(hand->tarTransform.Get(), w.Customer()->GetComponent<AvatarNode>()->Lift_Hand_R.Get());
+        EXPECT_EQ(hand->followType, EIKFollowType::Soft);
+
+        w.Seconds(1.02);
+        EXPECT_NEAR(yaw(w), angle, 0.05f);
+        EXPECT_EQ(hand->followType, EIKFollowType::Soft);
+        w.Seconds(0.5);
+        EXPECT_EQ(hand->followType, EIKFollowType::Hard);
+        EXPECT_TRUE(w.Flow().Player->CharacterAniLogic->isPause);  // the pose is held while shaving
+
+        w.Flow().TaskDone();
+        ASSERT_TRUE(w.FramesUntil([&] { return w.events.Count(EventKey::ExitGameMode) == 1; }, 110));
+        EXPECT_FALSE(hand->IsFollow());
+        w.Seconds(1.02);
+        EXPECT_NEAR(yaw(w), 180.0f, 0.05f);
     }
 }

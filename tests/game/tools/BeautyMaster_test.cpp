@@ -4,6 +4,7 @@
 
 #include "../core/FlowWorld.h"
 #include "game/core/GameModeDataBase.h"
+#include "game/character/CameraControl.h"
 #include "platform/render/RenderTexture.h"
 
 using namespace flowtest;
@@ -240,5 +241,40 @@ TEST(BeautyMasterTest, AStepThatCannotBeMeasuredIsReportedAndLetGo) {
         EXPECT_NE(Util::LastDialogMessage().find(c.message), std::string::npos) << Util::LastDialogMessage();
         EXPECT_NE(Util::LastDialogMessage().find("Level 0, step 0 (Tattoo)"), std::string::npos)
             << Util::LastDialogMessage();
+    }
+}
+
+// The shot of each step, asked for when the flow announces the step; a part without a shot of its
+// own (and a left armpit) keeps the shot the camera has. The stand-up at the end looks at the customer.
+TEST(BeautyMasterTest, EachStepAsksForItsCameraShot) {
+    LevelConfig tattooOnTheBody = TattooStep(EPartType::TopClothing);
+    LevelConfig wrinkleOnTheHand = WrinkleStep();
+    wrinkleOnTheHand.wrinkleConfig.partType = EPartType::RightHand;
+    struct Case {
+        const char* name;
+        LevelConfig step;
+        bool asks;
+        ESceneType shot;
+    };
+    const Case cases[] = {
+        {"tattoo on the hand", TattooStep(EPartType::RightHand), true, ESceneType::Tattoo_RightHand},
+        {"tattoo on the face", TattooStep(EPartType::Face), true, ESceneType::Face},
+        {"tattoo elsewhere", tattooOnTheBody, false, {}},
+        {"wrinkle", WrinkleStep(), true, ESceneType::Face},
+        {"wrinkle elsewhere", wrinkleOnTheHand, false, {}},
+        {"eye bag", EyeBagStep(), true, ESceneType::Face},
+        {"right armpit", ShaveStep(1), true, ESceneType::ShaveArmpits_Right},
+        {"left armpit", ShaveStep(0), false, {}},
+        {"injection", InjectionStep(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRig rig(c.step, Opaque(8, 8));
+        CameraControl* camera = CameraControl::Instance();
+        const ESceneType before = camera->lastType;
+        rig.Begin();
+        EXPECT_EQ(camera->lastType, c.asks ? c.shot : before);
+        EventManager::PostEvent(EventKey::GameOverRoleStandUp, nullptr, true);
+        EXPECT_EQ(camera->lastType, ESceneType::GameOverLookRole);
     }
 }
