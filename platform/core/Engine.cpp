@@ -413,11 +413,19 @@ void Engine::ActivateTree(GameObject& object) {
 
 void Engine::DeactivateTree(GameObject& object) {
     if (!object.m_ActiveSelf) return;  // its subtree was already inactive
+    object.m_Deactivating = true;
     for (auto& c : object.m_Components) {
         StopRoutines(*c);
         DisableComponent(*c);
     }
     for (Transform* t : object.m_Transform.children()) DeactivateTree(t->gameObject());
+    object.m_Deactivating = false;
+}
+
+bool Engine::LeavingHierarchy(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (t->gameObject().m_Deactivating) return true;
+    return false;
 }
 
 // ---- routines ----
@@ -462,7 +470,9 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     auto handle = routine.Release();
     if (!handle) return {};
-    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying) {
+    // An object being deactivated still reads as active in its OnDisable calls; a routine started
+    // there would run on an inactive object.
+    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying || LeavingHierarchy(owner.gameObject())) {
         Log::Warning("StartCoroutine on " + owner.TypeName() + " of inactive object \"" + owner.name() +
                      "\" is ignored");
         handle.destroy();
@@ -655,12 +665,12 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : m_Objects)
-            if (!o->m_Destroying && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
+            if (o->m_Life->alive && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
         return nullptr;
     }
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (const auto& o : m_Objects) {
-        if (o->m_Destroying || o->transform().parent() || o->name() != rootName) continue;
+        if (!o->m_Life->alive || o->transform().parent() || o->name() != rootName) continue;
         if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1)))
             if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -670,14 +680,14 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (o->m_Life->alive && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && !o->transform().parent()) out.push_back(o.get());
+        if (o->m_Life->alive && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 

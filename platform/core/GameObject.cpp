@@ -76,7 +76,9 @@ void GameObject::OnParentChanged() {
     }
 }
 
-bool GameObject::IsGone(const Component& c) { return c.m_Destroying || !c.m_Life->alive; }
+// A component waiting for its end-of-frame destruction is still found: destruction takes effect at
+// the end of the frame, when its OnDestroy runs and its handles read absent.
+bool GameObject::IsGone(const Component& c) { return !c.m_Life->alive; }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;

@@ -1,6 +1,7 @@
 // Lifecycle order, phase lists, activation, end-of-frame destruction and search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,57 @@ TEST_F(EngineTest, DestructionTakesEffectAtFrameEndAndRefsReadAbsent) {
     EXPECT_FALSE(compRef);
     EXPECT_EQ(engine.Find("Doomed"), nullptr);
     EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// Until its destruction takes effect at the end of the frame, a destroyed object or component is
+// found by every lookup, as its handles still read present.
+TEST_F(EngineTest, LookupsFindWhatIsDestroyedUntilTheFrameEnds) {
+    struct Case {
+        const char* what;
+        bool destroyObject;  // else only the component
+    } cases[] = {{"object", true}, {"component", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Log.clear();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->SetTag("Hud");
+        GameObject* main = GameObject::Create("Main");
+        main->transform().SetParent(&canvas->transform());
+        auto* listener = main->AddComponent<Listener>();
+        auto* recorder = canvas->AddComponent<Recorder>("c");
+        Ref<Listener> handle(listener);
+        if (c.destroyObject)
+            GameObject::Destroy(canvas);
+        else
+            GameObject::Destroy(listener);
+
+        EXPECT_TRUE(handle);
+        EXPECT_EQ(main->GetComponent<Listener>(), listener);
+        EXPECT_EQ(canvas->GetComponentInChildren<Listener>(), listener);
+        EXPECT_EQ(engine.FindObjectOfType<Listener>(), listener);
+        EXPECT_EQ(engine.FindObjectsOfType<Listener>().size(), 1u);
+        EXPECT_EQ(engine.Find("Canvas"), canvas);
+        EXPECT_EQ(engine.Find("Canvas/Main"), main);
+        EXPECT_EQ(engine.FindGameObjectsWithTag("Hud").size(), 1u);
+        EXPECT_EQ(canvas->GetComponent<Recorder>(), recorder);
+        EXPECT_TRUE(main->SendMessage("ExitMode"));
+        EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "c.OnDestroy"), 0);
+
+        engine.Step();
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(engine.FindObjectOfType<Listener>(), nullptr);
+        if (c.destroyObject) {
+            EXPECT_EQ(engine.Find("Canvas"), nullptr);
+            EXPECT_EQ(engine.Find("Canvas/Main"), nullptr);
+            EXPECT_TRUE(engine.FindGameObjectsWithTag("Hud").empty());
+            EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "c.OnDestroy"), 1);
+        } else {
+            EXPECT_EQ(main->GetComponent<Listener>(), nullptr);
+            EXPECT_FALSE(main->SendMessage("ExitMode"));
+            GameObject::Destroy(canvas);
+            engine.Step();
+        }
+    }
 }
 
 TEST_F(EngineTest, ComponentsWithoutUpdateLeaveThePhaseLists) {
