@@ -74,7 +74,7 @@ platform::InputField* NumberInput(const char* name, GameObject* parent, const UI
     auto* field = object->AddComponent<platform::InputField>();
     field->targetGraphic = platform::Ref<platform::Graphic>(back);
     field->contentType = type;
-    field->characterLimit = 8;
+    field->characterLimit = 11;  // every 32-bit integer fits
     platform::Text* text = W::AddText(W::Fill(std::string(name) + "Text", object), "", 48, W::kInk);
     platform::Text* placeholder = W::AddText(W::Fill(std::string(name) + "Hint", object), hint, 44,
                                              {W::kInk.r, W::kInk.g, W::kInk.b, 0.45f});
