@@ -82,9 +82,10 @@ void MakeCameraRig() {
 }  // namespace
 
 void BuildFirstScene() {
+    // The entry point first: its start makes the root object, which the room's start registers with.
+    platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
     MakeRoom();
     MakeCameraRig();
     MakeUIRoot();
     platform::GameObject::Create("BeautyMaster")->AddComponent<BeautyMaster>();
-    platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
 }

@@ -210,6 +210,7 @@ void BeautyMaster::Tick(const std::shared_ptr<CheckState>& state, const std::sha
     if (!texture || texture->PixelCount() == 0)
         return Fail(*state, "no mask texture in \"" + state->pass + "\" of material \"" + state->material->name + "\"");
     state->passRunning = true;
+    state->passesStarted += 1;
     platform::Ref<BeautyMaster> self(this);
     Texture2DChenkAsync(texture, state, [self, state] {
         if (self) self->Evaluate(*state);

@@ -52,7 +52,8 @@ public:
         bool passRunning = false;
         int32_t outsideCount = 0;  // written by the worker: listed texels outside the mask
         bool reported = false;
-        int32_t passes = 0;  // completed passes (diagnostics, tests)
+        int32_t passesStarted = 0;  // (diagnostics, tests)
+        int32_t passes = 0;         // completed passes
 
         // The working list's bounding box, taken at the start (the list only shrinks, so it stays a
         // bound); empty (max < min) for an empty list.

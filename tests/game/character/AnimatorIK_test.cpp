@@ -138,7 +138,9 @@ TEST_F(AnimatorIKTest, TurnEventsPoseTheHeadAndResetsLookAtTheCameraAgain) {
         ik->headTargetRotation = glm::quat(1, 0, 0, 0);
         c.call();
         EXPECT_EQ(ik->isHeadLookCam, c.looksAtCamera);
-        if (!c.looksAtCamera) EXPECT_TRUE(SameRotation(ik->headTargetRotation, EulerToQuat({c.xz.x, 0, c.xz.y})));
+        if (!c.looksAtCamera) {
+            EXPECT_TRUE(SameRotation(ik->headTargetRotation, EulerToQuat({c.xz.x, 0, c.xz.y})));
+        }
     }
     // A turn keeps the other axis: left-right, then up-down, gives both.
     ik->LR_TrunHead(12.0f);
