@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/salon-content/AtomicFile.h"
 #include "app/salon-content/PixelSync.h"
 #include "app/salon-content/UiArt.h"
 #include "game/config/CameraConfig.h"
@@ -386,28 +387,39 @@ std::vector<Gamelevel> Levels() {
 }
 
 bool Write(const fs::path& file, const std::string& text, std::ostream& err) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
     std::string error;
-    if (!platform::Paths::WriteFileAtomic(file.string(), text, &error)) {
+    if (!content_tool::AtomicFile::Write(file.string(), text, &error)) {
         err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
         return false;
     }
     return true;
 }
 
+// Each level is written once, with its pixel lists already taken from the masks drawn above.
+void FillPixelLists(std::vector<Gamelevel>& levels, const std::vector<TextureFile>& textures) {
+    for (Gamelevel& level : levels)
+        for (LevelConfig& step : level.Config) {
+            const TextureRef* mask = step.GetMaskTexture(step.GameMode());
+            PixelList* pixel = step.MutablePixel(step.GameMode());
+            if (!mask || !pixel) continue;
+            for (const TextureFile& t : textures)
+                if (t.path == mask->path) *pixel = PixelList(t.texture.get());
+        }
+}
+
 }  // namespace
 
 int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::ostream& err) {
     const fs::path root(contentRoot);
+    content_tool::AtomicFile::CleanTemporaries(contentRoot);
     int files = 0;
     bool ok = true;
-    for (const TextureFile& t : Textures()) {
+    const std::vector<TextureFile> textures = Textures();
+    for (const TextureFile& t : textures) {
         const fs::path file = root / t.path;
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
+        std::vector<uint8_t> png;
         std::string error;
-        if (!platform::SavePng(*t.texture, file.string(), &error)) {
+        if (!platform::EncodePng(*t.texture, png, &error) || !content_tool::AtomicFile::Write(file.string(), png, &error)) {
             err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
             ok = false;
             continue;
@@ -422,7 +434,8 @@ int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::o
         ok = Write(root / "Config" / "Camera" / (name + ".json"), CameraConfig::ToJsonText(MakeShot(s)) + "\n", err) && ok;
         ++files;
     }
-    const std::vector<Gamelevel> levels = Levels();
+    std::vector<Gamelevel> levels = Levels();
+    FillPixelLists(levels, textures);
     for (size_t i = 0; i < levels.size(); ++i) {
         ok = Write(root / "Config" / "Level" / ("Level" + std::to_string(i) + ".json"),
                    Gamelevel::ToJsonText(levels[i]) + "\n", err) &&

@@ -605,16 +605,19 @@ void Engine::ProcessDestroys() {
             if (Component* c = ref.Get()) DestroyComponentNow(*c);
         std::vector<Ref<GameObject>> objects;
         objects.swap(m_DestroyObjects);
-        bool any = false;
+        std::vector<Transform*> roots;
         for (auto& ref : objects)
             if (GameObject* o = ref.Get()) {
                 DestroyNow(*o);
-                any = true;
+                roots.push_back(&o->m_Transform);
             }
-        if (any)
+        if (!roots.empty()) {
+            // Detached together, before their memory goes: one sweep of each parent's child list.
+            Transform::DetachForDestroy(roots);
             m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
                                            [](const std::unique_ptr<GameObject>& o) { return !o->m_Life->alive; }),
                             m_Objects.end());
+        }
     }
 }
 
@@ -656,7 +659,7 @@ void Engine::DestroyNow(GameObject& root) {
         for (auto& c : o->m_Components) c->m_Life->alive = false;
         o->m_Life->alive = false;
     }
-    root.m_Transform.DetachForDestroy();
+    // The root leaves its parent's child list with the pass's other roots (ProcessDestroys).
 }
 
 // ---- search and scenes ----

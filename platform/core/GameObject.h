@@ -110,7 +110,7 @@ public:
     const std::shared_ptr<LifeToken>& Life() const { return m_Life; }
 
     // Engine use.
-    void OnParentChanged();
+    void OnParentChanged(Transform* oldParent);
 
 private:
     friend class Engine;

@@ -61,6 +61,11 @@ TEST_F(GLRendererTest, TexelsLandWhereTheCameraSeesThem) {
     }
 }
 
+TEST_F(GLRendererTest, EveryShippedShaderCompiles) {
+    std::string error;
+    EXPECT_TRUE(renderer->CompileShaders(&error)) << error;
+}
+
 TEST_F(GLRendererTest, TextureScaleAndColourApply) {
     MakeCamera(true);
     auto material = MakeMaterial("Game/Standard");
@@ -272,6 +277,42 @@ TEST_F(BeautyTest, ShaderFaultsAreReportedAndTheSurfaceStillShows) {
     m->SetShader(broken);
     Shoot();
     EXPECT_THAT(At(0.5f, 0.5f), NearColor(skin)) << "drawn plain with its texture, not black";
+}
+
+TEST_F(GLRendererTest, LiquidFillsTheBarrelUpToItsHeight) {
+    // The quad's own y runs -1..1: the liquid shows from the bottom up to "_Height".
+    struct Case {
+        float height;
+        bool low, high;  // liquid at object y -0.8 and at 0.8
+    } cases[] = {{1.0f, true, true}, {0.0f, true, false}, {-1.0f, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        NewEngine();
+        MakeCamera(true, Rgba(0, 0, 0));
+        auto liquid = MakeMaterial("Game/Liquid");
+        liquid->SetColor(Rgba(0, 255, 255, 255));
+        liquid->SetFloat("_Height", c.height);
+        MakeQuad(liquid);
+        Shoot();
+        EXPECT_THAT(At(0.5f, 0.1f), NearColor(c.low ? Rgba(0, 255, 255) : Rgba(0, 0, 0)));
+        EXPECT_THAT(At(0.5f, 0.9f), NearColor(c.high ? Rgba(0, 255, 255) : Rgba(0, 0, 0)));
+    }
+}
+
+TEST_F(GLRendererTest, ProjectorTargetShowsItsSubTextureInsideTheArea) {
+    MakeCamera(true);
+    auto m = MakeMaterial("Game/GameProjector");
+    m->SetMainTexture(gltest::SolidTexture(Rgba(200, 200, 200)));
+    m->SetTexture("_SubTex", gltest::SolidTexture(Rgba(200, 0, 0)));
+    m->SetVector("_PaintUV", {0.5f, 0.5f, 0, 0});
+    MakeQuad(m);
+    Shoot();
+    EXPECT_THAT(At(0.5f, 0.5f), NearColor(Rgba(200, 200, 200))) << "sizes 0: hidden";
+    m->SetFloat("_AreaWight", 0.15f);
+    m->SetFloat("_AreaHeight", 0.2f);
+    Shoot();
+    EXPECT_THAT(At(0.5f, 0.5f), NearColor(Rgba(200, 0, 0)));
+    EXPECT_THAT(At(0.5f, 0.75f), NearColor(Rgba(200, 200, 200))) << "v 0.75 is outside 0.4..0.6";
 }
 
 }  // namespace
