@@ -229,9 +229,12 @@ TEST_F(ToolTemplatesTest, AShaverWithoutItsTriggerRelayIsReportedAndCanStillLeav
         object = platform::Resources::Instantiate(ShaverControl::kTemplatePath);
         ASSERT_NE(object, nullptr);
         shaver = object->GetComponent<ShaverControl>();
+        object->SetActive(false);  // kept from starting until the relay is really gone
         platform::GameObject::Destroy(shaver->ColliderInterface.Get());
         shaver->ColliderInterface = nullptr;
     }
+    engine.Step();
+    object->SetActive(true);
     engine.Step();
     EXPECT_TRUE(Logged(std::string(ShaverControl::kTemplatePath) + "): no trigger relay"));
     platform::Ref<platform::GameObject> alive(object);
