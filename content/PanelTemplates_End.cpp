@@ -32,7 +32,7 @@ void Reward(GameObject* card, const char* name, const char* icon, const char* te
 GameObject* UnlockView(GameObject* card, int kind) {
     GameObject* view = W::Node("Unlock" + std::to_string(kind), card, {kTop, {0.0f, -400.0f}, {860.0f, 580.0f}, kTop});
     GameObject* fill = W::Node("Fill", view, {kBottom, {0.0f, 140.0f}, {640.0f, 48.0f}, kBottom});
-    platform::Image* bar = W::AddImage(fill, "", {0.925f, 0.376f, 0.549f, 1.0f});
+    platform::Image* bar = W::AddImage(fill, "BarFill");
     bar->type = platform::Image::Type::Filled;
     bar->fillMethod = platform::Image::FillMethod::Horizontal;
     bar->fillOrigin = static_cast<int>(platform::Image::OriginHorizontal::Left);
@@ -52,7 +52,7 @@ platform::GameObject* BuildEndPanel() {
     W::AddImage(root, "", {0.09f, 0.1f, 0.16f, 0.6f}, true);
 
     GameObject* win = W::Node("WinView", root, {kCentre, {0.0f, 140.0f}, {940.0f, 1080.0f}});
-    W::AddImage(win, "Panel");
+    W::AddImage(win, "CardEnd");
     GameObject* banner = W::Node("Banner", win, {kTop, {0.0f, -10.0f}, {760.0f, 190.0f}});
     W::AddImage(banner, "Banner");
     W::Label("WinTitle", banner, {kCentre, {0.0f, 16.0f}, {620.0f, 110.0f}}, "Well done!", 76);
@@ -64,12 +64,12 @@ platform::GameObject* BuildEndPanel() {
     win->SetActive(false);
 
     GameObject* lose = W::Node("LoseView", root, {kCentre, {0.0f, 140.0f}, {900.0f, 400.0f}});
-    W::AddImage(lose, "Panel");
+    W::AddImage(lose, "CardSmall");
     W::Label("LoseTitle", lose, {kCentre, {0.0f, 0.0f}, {800.0f, 120.0f}}, "Try again", 76, W::kInk);
     lose->SetActive(false);
 
     GameObject* buttons = W::Node("Buttons", root, {kBottom, {0.0f, 120.0f}, {1000.0f, 420.0f}, kBottom});
-    W::MakeButton("Next", buttons, {kTop, {0.0f, 0.0f}, {620.0f, 180.0f}, kTop}, "Button", "NEXT", 72);
+    W::MakeButton("Next", buttons, {kTop, {0.0f, 0.0f}, {620.0f, 180.0f}, kTop}, "ButtonBig", "NEXT", 72);
     W::MakeButton("Update", buttons, {kBottom, {-240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal", "HOME", 56);
     W::MakeButton("AD", buttons, {kBottom, {240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal", "AD", 56);
     buttons->SetActive(false);

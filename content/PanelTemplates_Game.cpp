@@ -160,13 +160,13 @@ platform::GameObject* BuildTattooPanel() {
 
 platform::GameObject* BuildWrinklePanel() {
     GameObject* root = W::Root("UIGame_Wrinkle");
-    MarkerPanel<UIGame_Wrinkle>(root, "Hold the tool on the lines for a second, then drag");
+    MarkerPanel<UIGame_Wrinkle>(root, "Hold the tool on the lines, then drag");
     return root;
 }
 
 platform::GameObject* BuildEyeBagPanel() {
     GameObject* root = W::Root("UIGame_EyeBag");
-    auto* panel = MarkerPanel<UIGame_EyeBag>(root, "Hold the tool under the eyes for a second, then drag");
+    auto* panel = MarkerPanel<UIGame_EyeBag>(root, "Hold the tool under the eyes, then drag");
     // Placed over the customer's eyes only when asked to (UpdateEyePos); hidden until then.
     for (const char* eye : {"leftEye", "rightEye"}) {
         GameObject* marker = W::Node(eye, root, {kCentre, {0.0f, 0.0f}, {80.0f, 80.0f}});

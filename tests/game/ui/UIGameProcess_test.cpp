@@ -108,15 +108,17 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, UIGameProcessTest,
 class UIGameProcessEventsTest : public PanelTest {};
 
 TEST_F(UIGameProcessEventsTest, TheStripStopsListeningWhenItCloses) {
+    // Others listen to the same events (the customer, the step watcher): count the strip's share.
+    const char* keys[] = {EventKey::EnterGameMode, EventKey::ExitGameMode, EventKey::UpdateGameModePro};
+    std::vector<size_t> before;
+    for (const char* key : keys) before.push_back(EventManager::ListenerCount(key));
     LoadLevel(0);
     auto* strip = Open<UIGameProcess>(GameDefine::UIGameProcess);
     engine.Step();
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::ExitGameMode), 1u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(EventManager::ListenerCount(keys[i]), before[i] + 1) << keys[i];
     strip->Close();
     engine.Step();
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::EnterGameMode), 0u);
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::ExitGameMode), 0u);
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::UpdateGameModePro), 0u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(EventManager::ListenerCount(keys[i]), before[i]) << keys[i];
 }
 
 class UIProcessItemTest : public PanelTest {

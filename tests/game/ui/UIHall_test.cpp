@@ -46,12 +46,18 @@ TEST_F(UIHallTest, CurrenciesShowTheDollarPrefixAndFollowTheAccount) {
     EXPECT_EQ(TextOf("Game_Star"), "$40");
 }
 
-TEST_F(UIHallTest, StartClosesTheHall) {
-    GameObject* hall = &Hall()->gameObject();
-    platform::Ref<GameObject> ref(hall);
+TEST_F(UIHallTest, StartStartsTheLevelAndClosesTheHall) {
+    GameStateMgr* flow = GameStateMgr::Instance();
+    flow->ConfigIndex = 3;
+    flow->CurModeCount = 2;
+    platform::Ref<GameObject> hall(&Hall()->gameObject());
     ASSERT_TRUE(Click("Start"));
+    EXPECT_EQ(flow->ConfigIndex, 0);
+    EXPECT_EQ(flow->CurModeCount, 0);
+    ASSERT_NE(flow->UIGameProcess.Get(), nullptr);
+    EXPECT_EQ(UI().GetUIByPath(GameDefine::UIGameProcess), flow->UIGameProcess.Get());
     EXPECT_EQ(UI().GetUIByPath(GameDefine::UIHall), nullptr);
-    EXPECT_FALSE(ref);  // destroyed by the close, not hidden
+    EXPECT_FALSE(hall);  // destroyed by the close, not hidden
     EXPECT_EQ(EventManager::ListenerCount(EventKey::AccountUpdates), 0u);
 }
 

@@ -101,12 +101,14 @@ TEST_F(UIGameInjectionTest, TheGaugeShowsInTheTakeAndHidesAtGameOver) {
 }
 
 TEST_F(UIGameInjectionTest, ItStopsListeningAndLetsGoOfMainWhenItCloses) {
+    const char* keys[] = {EventKey::GameOver,  EventKey::StartTake, EventKey::UpdateTake, EventKey::EndTake,
+                          EventKey::InjectionStateUpdate, EventKey::ProjectorDone};
+    std::vector<size_t> open;
+    for (const char* key : keys) open.push_back(EventManager::ListenerCount(key));
     panel->Close();
     engine.Step();
     EXPECT_EQ(UIGameInjection::Main(), nullptr);
-    for (const char* key : {EventKey::GameOver, EventKey::StartTake, EventKey::UpdateTake, EventKey::EndTake,
-                            EventKey::InjectionStateUpdate, EventKey::ProjectorDone})
-        EXPECT_EQ(EventManager::ListenerCount(key), 0u) << key;
+    for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(EventManager::ListenerCount(keys[i]) + 1, open[i]) << keys[i];
 }
 
 TEST_F(UIGameInjectionTest, WithoutAnInjectionModeThePanelOpensAndShowsNothing) {
