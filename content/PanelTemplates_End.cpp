@@ -1,7 +1,6 @@
 // The level-end template: a dimmed screen with the success card (banner, the reward drawn, the
 // unlock views, one per unlock kind) and the buttons along the bottom, hidden until revealed.
 #include "content/PanelTemplates.h"
-
 #include "content/PanelWidgets.h"
 #include "game/ui/UIGameEnd.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +17,8 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 
 // What each unlock kind shows.
-constexpr const char* kUnlockTitles[] = {"New gift unlocking", "New mirror unlocking", "New lipstick unlocking"};
+constexpr const char* kUnlockTitles[] = {"New gift unlocking", "New mirror unlocking",
+                                         "New lipstick unlocking"};
 
 void Reward(GameObject* card, const char* name, const char* icon, const char* text, float x) {
     GameObject* chip = W::Node(name, card, {kTop, {x, -240.0f}, {400.0f, 120.0f}, kTop});
@@ -30,7 +30,8 @@ void Reward(GameObject* card, const char* name, const char* icon, const char* te
 
 // One unlock view. Its first child holds the gauge's fill; the percentage label lies below it.
 GameObject* UnlockView(GameObject* card, int kind) {
-    GameObject* view = W::Node("Unlock" + std::to_string(kind), card, {kTop, {0.0f, -400.0f}, {860.0f, 580.0f}, kTop});
+    GameObject* view =
+        W::Node("Unlock" + std::to_string(kind), card, {kTop, {0.0f, -400.0f}, {860.0f, 580.0f}, kTop});
     GameObject* fill = W::Node("Fill", view, {kBottom, {0.0f, 140.0f}, {640.0f, 48.0f}, kBottom});
     platform::Image* bar = W::AddImage(fill, "BarFill");
     bar->type = platform::Image::Type::Filled;
@@ -39,8 +40,10 @@ GameObject* UnlockView(GameObject* card, int kind) {
     W::AddImage(W::Fill("Frame", fill), "BarFrame");
     // The percentage must be the view's first text.
     W::Label("Label", view, {kBottom, {0.0f, 30.0f}, {300.0f, 90.0f}, kBottom}, "0%", 60, W::kInk);
-    W::Label("UnlockTitle", view, {kTop, {0.0f, 0.0f}, {860.0f, 70.0f}, kTop}, kUnlockTitles[kind], 44, W::kInk);
-    W::AddImage(W::Node("Icon", view, {kTop, {0.0f, -90.0f}, {220.0f, 220.0f}, kTop}), "Unlock" + std::to_string(kind));
+    W::Label("UnlockTitle", view, {kTop, {0.0f, 0.0f}, {860.0f, 70.0f}, kTop}, kUnlockTitles[kind], 44,
+             W::kInk);
+    W::AddImage(W::Node("Icon", view, {kTop, {0.0f, -90.0f}, {220.0f, 220.0f}, kTop}),
+                "Unlock" + std::to_string(kind));
     view->SetActive(false);
     return view;
 }
@@ -70,8 +73,10 @@ platform::GameObject* BuildEndPanel() {
 
     GameObject* buttons = W::Node("Buttons", root, {kBottom, {0.0f, 120.0f}, {1000.0f, 420.0f}, kBottom});
     W::MakeButton("Next", buttons, {kTop, {0.0f, 0.0f}, {620.0f, 180.0f}, kTop}, "ButtonBig", "NEXT", 72);
-    W::MakeButton("Update", buttons, {kBottom, {-240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal", "HOME", 56);
-    W::MakeButton("AD", buttons, {kBottom, {240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal", "AD", 56);
+    W::MakeButton("Update", buttons, {kBottom, {-240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal",
+                  "HOME", 56);
+    W::MakeButton("AD", buttons, {kBottom, {240.0f, 0.0f}, {440.0f, 150.0f}, kBottom}, "ButtonTeal", "AD",
+                  56);
     buttons->SetActive(false);
 
     auto* panel = root->AddComponent<UIGameEnd>();

@@ -8,9 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <ostream>
-
 #include <glm/glm.hpp>
+#include <ostream>
 
 #include "platform/render/Color32.h"
 #include "platform/render/PngCodec.h"
@@ -29,7 +28,8 @@ using Shape = std::function<float(vec2 p)>;
 
 class Canvas {
 public:
-    Canvas(int width, int height) : m_W(width), m_H(height), m_Pixels(static_cast<size_t>(width * height), vec4(0)) {}
+    Canvas(int width, int height)
+        : m_W(width), m_H(height), m_Pixels(static_cast<size_t>(width * height), vec4(0)) {}
 
     int width() const { return m_W; }
     int height() const { return m_H; }
@@ -121,7 +121,7 @@ Shape Polygon(std::vector<vec2> v) {
             const vec2 e = v[j] - v[i], w = p - v[i];
             const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
             d = std::min(d, glm::dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -150,7 +150,8 @@ Shape Offset(Shape a, float by) {
 
 // A colour from 8-bit channels.
 vec4 Rgb(int r, int g, int b, int a = 255) {
-    return vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) / 255.0f;
+    return vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) /
+           255.0f;
 }
 // A vertical gradient from `bottom` at y0 to `top` at y1.
 std::function<vec4(vec2)> Vertical(vec4 bottom, vec4 top, float y0, float y1) {
@@ -184,7 +185,8 @@ void Pill(Canvas& c, vec4 bottom, vec4 top) {
     const vec2 mid(w / 2, h / 2);
     const float rim = std::max(2.0f, h * 0.045f);
     c.Fill(RoundRect(mid, vec2(w / 2 - 1, h / 2 - 1), h / 2 - 1), kWhite);
-    c.Fill(RoundRect(mid, vec2(w / 2 - 1 - rim, h / 2 - 1 - rim), h / 2 - 1 - rim), Vertical(bottom, top, rim, h - rim));
+    c.Fill(RoundRect(mid, vec2(w / 2 - 1 - rim, h / 2 - 1 - rim), h / 2 - 1 - rim),
+           Vertical(bottom, top, rim, h - rim));
     vec4 shine = kWhite;
     shine.a = 0.25f;
     c.Fill(RoundRect(vec2(w / 2, h * 0.72f), vec2(w / 2 - h * 0.4f, h * 0.1f), h * 0.1f), shine);
@@ -242,19 +244,24 @@ void Gear(Canvas& c) {
 }
 
 void VibrateIcon(Canvas& c, vec2 m, float s) {
-    c.Fill(Subtract(RoundRect(m, vec2(s * 0.42f, s * 0.75f), s * 0.12f), RoundRect(m, vec2(s * 0.28f, s * 0.58f), s * 0.05f)),
+    c.Fill(Subtract(RoundRect(m, vec2(s * 0.42f, s * 0.75f), s * 0.12f),
+                    RoundRect(m, vec2(s * 0.28f, s * 0.58f), s * 0.05f)),
            kWhite);
     for (float side : {-1.0f, 1.0f}) {
-        c.Fill(Segment(m + vec2(side * s * 0.62f, -s * 0.35f), m + vec2(side * s * 0.62f, s * 0.35f), s * 0.07f), kWhite);
-        c.Fill(Segment(m + vec2(side * s * 0.85f, -s * 0.22f), m + vec2(side * s * 0.85f, s * 0.22f), s * 0.07f), kWhite);
+        c.Fill(
+            Segment(m + vec2(side * s * 0.62f, -s * 0.35f), m + vec2(side * s * 0.62f, s * 0.35f), s * 0.07f),
+            kWhite);
+        c.Fill(
+            Segment(m + vec2(side * s * 0.85f, -s * 0.22f), m + vec2(side * s * 0.85f, s * 0.22f), s * 0.07f),
+            kWhite);
     }
 }
 
 void SoundIcon(Canvas& c, vec2 m, float s) {
     const float x0 = m.x - s * 0.8f;
-    c.Fill(Polygon({vec2(x0, m.y - s * 0.25f), vec2(x0 + s * 0.35f, m.y - s * 0.25f), vec2(x0 + s * 0.8f, m.y - s * 0.7f),
-                    vec2(x0 + s * 0.8f, m.y + s * 0.7f), vec2(x0 + s * 0.35f, m.y + s * 0.25f),
-                    vec2(x0, m.y + s * 0.25f)}),
+    c.Fill(Polygon({vec2(x0, m.y - s * 0.25f), vec2(x0 + s * 0.35f, m.y - s * 0.25f),
+                    vec2(x0 + s * 0.8f, m.y - s * 0.7f), vec2(x0 + s * 0.8f, m.y + s * 0.7f),
+                    vec2(x0 + s * 0.35f, m.y + s * 0.25f), vec2(x0, m.y + s * 0.25f)}),
            kWhite);
     const vec2 centre(x0 + s * 0.8f, m.y);
     Shape right = [centre](vec2 p) { return centre.x + 2.0f - p.x; };  // only the right half of the arcs
@@ -263,9 +270,11 @@ void SoundIcon(Canvas& c, vec2 m, float s) {
 }
 
 void AdsIcon(Canvas& c, vec2 m, float s) {
-    c.Fill(Subtract(RoundRect(m, vec2(s * 0.85f, s * 0.6f), s * 0.12f), RoundRect(m, vec2(s * 0.7f, s * 0.45f), s * 0.05f)),
+    c.Fill(Subtract(RoundRect(m, vec2(s * 0.85f, s * 0.6f), s * 0.12f),
+                    RoundRect(m, vec2(s * 0.7f, s * 0.45f), s * 0.05f)),
            kWhite);
-    c.Fill(Polygon({m + vec2(-s * 0.22f, -s * 0.3f), m + vec2(s * 0.32f, 0), m + vec2(-s * 0.22f, s * 0.3f)}), kWhite);
+    c.Fill(Polygon({m + vec2(-s * 0.22f, -s * 0.3f), m + vec2(s * 0.32f, 0), m + vec2(-s * 0.22f, s * 0.3f)}),
+           kWhite);
 }
 
 // A red "not" sign: ring and slash, clear inside.
@@ -316,8 +325,8 @@ void GaugeTarget(Canvas& c) {
 // A pointing hand (the injection panel's hints).
 void Hand(Canvas& c) {
     Shape hand = RoundRect(vec2(64, 44), vec2(34, 30), 18);
-    hand = Union(hand, Segment(vec2(56, 60), vec2(56, 116), 11));   // index finger
-    hand = Union(hand, Segment(vec2(34, 44), vec2(22, 68), 10));    // thumb
+    hand = Union(hand, Segment(vec2(56, 60), vec2(56, 116), 11));  // index finger
+    hand = Union(hand, Segment(vec2(34, 44), vec2(22, 68), 10));   // thumb
     hand = Union(hand, Segment(vec2(76, 60), vec2(78, 78), 10));
     hand = Union(hand, Segment(vec2(92, 56), vec2(92, 72), 9));
     c.Fill(Offset(hand, 4), kNavy);
@@ -342,7 +351,8 @@ void StateDone(Canvas& c) {
 }
 
 void BarFrame(Canvas& c) {
-    c.Fill(Subtract(RoundRect(vec2(160, 12), vec2(159, 11), 11), RoundRect(vec2(160, 12), vec2(156, 8), 8)), kPinkDark);
+    c.Fill(Subtract(RoundRect(vec2(160, 12), vec2(159, 11), 11), RoundRect(vec2(160, 12), vec2(156, 8), 8)),
+           kPinkDark);
 }
 
 void Gift(Canvas& c) {
@@ -373,7 +383,8 @@ void Banner(Canvas& c) {
         const float x = 256 + side * 220;
         // The ribbon's tails, notched at the outer end.
         const float outer = x + side * 36, inner = x - side * 36;
-        c.Fill(Polygon({vec2(inner, 20), vec2(outer, 20), vec2(outer - side * 18, 52), vec2(outer, 84), vec2(inner, 84)}),
+        c.Fill(Polygon({vec2(inner, 20), vec2(outer, 20), vec2(outer - side * 18, 52), vec2(outer, 84),
+                        vec2(inner, 84)}),
                kPinkDark);
     }
     c.Fill(RoundRect(vec2(256, 68), vec2(200, 52), 16), Vertical(kPinkDark, kPink, 16, 120));

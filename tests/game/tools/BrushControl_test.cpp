@@ -290,4 +290,23 @@ TEST_F(BrushTest, ASmoothingToolRisesWhileItLeaves) {
     EXPECT_NEAR(toolObject->transform().position().y, y + 0.35f, 0.01f);
 }
 
+// A part whose material lacks the step's mask: the canvas names the missing property, every paint
+// call reports its failure, and the tool goes on moving (the coverage check lets such a step go).
+TEST_F(BrushTest, APartWithoutTheMaskPropertyIsReportedAndTheToolStillMoves) {
+    customer = MakeCustomer({{EPartType::Face, {0.0f, 0.0f, 1.0f}}});
+    part = customer.parts.front();
+    customer.role->SetUpdateMesh(EPartType::Face);
+    customer.root->AddComponent<VavuraDareriModelCanvas>()->InitData(part.renderer, EGameLevelMode::Wrinkle);
+    toolObject = platform::Resources::Instantiate(kWrinkle.path);
+    toolObject->transform().SetPosition({0.0f, 0.0f, 0.9f});
+    engine.Step();
+    EXPECT_TRUE(Logged("has no texture in '_WrinkleTex'"));
+    const glm::vec3 before = toolObject->transform().position();
+    finger->Press({540.0f, 960.0f}).Hold(1.2f).MoveTo({640.0f, 960.0f}, 400.0f).Release();
+    RunFor(1.6f);
+    EXPECT_TRUE(Logged("Failed to paint."));
+    EXPECT_GT(toolObject->transform().position().x, before.x + 0.01f);
+    EXPECT_GT(Count(platform::HapticTypes::LightImpact), 0) << "an application all the same";
+}
+
 }  // namespace

@@ -40,6 +40,17 @@ platform::Bounds DrawnBounds(platform::GameObject& root) {
     return all;
 }
 
+// The face volumes feel a brush through a trigger with a kinematic body, kept out of the rays.
+void ExpectFelt(platform::GameObject& tool, platform::Transform* head) {
+    auto balls = tool.GetComponentsInChildren<platform::SphereCollider>(true);
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_TRUE(balls[0]->isTrigger);
+    ASSERT_NE(balls[0]->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(balls[0]->attachedRigidbody()->isKinematic);
+    EXPECT_EQ(balls[0]->gameObject().layer(), 2);
+    EXPECT_TRUE(balls[0]->transform().IsChildOf(*head)) << "it moves with the tool's head";
+}
+
 struct TemplateCase {
     const char* path;
     float largest;  // metres: the tool's longest side stays below this
@@ -61,6 +72,7 @@ TEST_F(ToolTemplatesTest, EachTemplateCarriesWhatItsCodeReads) {
              EXPECT_FLOAT_EQ(c->minDis, 0.05f);
              EXPECT_GT(c->movespeed, 0.0f);
              EXPECT_FALSE(c->erase) << "erase would restore the mask: the canvas erases";
+             ExpectFelt(o, c->WrinkleModel.Get());
          }},
         {"Assets/Resources/Model/Wrinkle.prefab", 0.2f,
          [](platform::GameObject& o) {
@@ -69,6 +81,7 @@ TEST_F(ToolTemplatesTest, EachTemplateCarriesWhatItsCodeReads) {
              EXPECT_TRUE(c->point);
              EXPECT_TRUE(c->WrinkleModel);
              EXPECT_GT(c->maxAngle, 0.0f);
+             ExpectFelt(o, c->WrinkleModel.Get());
          }},
         {"Assets/Resources/Model/EyeBag.prefab", 0.2f,
          [](platform::GameObject& o) {
@@ -76,6 +89,7 @@ TEST_F(ToolTemplatesTest, EachTemplateCarriesWhatItsCodeReads) {
              ASSERT_NE(c, nullptr);
              EXPECT_TRUE(c->point);
              EXPECT_TRUE(c->EyeBagModel);
+             ExpectFelt(o, c->EyeBagModel.Get());
          }},
         {"Assets/Resources/Model/GameProjector.prefab", 0.2f,
          [](platform::GameObject& o) {
@@ -229,9 +243,12 @@ TEST_F(ToolTemplatesTest, AShaverWithoutItsTriggerRelayIsReportedAndCanStillLeav
         object = platform::Resources::Instantiate(ShaverControl::kTemplatePath);
         ASSERT_NE(object, nullptr);
         shaver = object->GetComponent<ShaverControl>();
+        object->SetActive(false);  // kept from starting until the relay is really gone
         platform::GameObject::Destroy(shaver->ColliderInterface.Get());
         shaver->ColliderInterface = nullptr;
     }
+    engine.Step();
+    object->SetActive(true);
     engine.Step();
     EXPECT_TRUE(Logged(std::string(ShaverControl::kTemplatePath) + "): no trigger relay"));
     platform::Ref<platform::GameObject> alive(object);

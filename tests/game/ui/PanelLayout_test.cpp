@@ -78,7 +78,8 @@ protected:
     void CheckScreen(const std::string& screen, const std::vector<GameObject*>& roots) {
         SCOPED_TRACE(screen);
         platform::Canvas::ForceUpdateCanvases();
-        const Box screenBox{{0.0f, 0.0f}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+        const Box screenBox{{0.0f, 0.0f},
+                            {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
         struct Widget {
             GameObject* object;
             Box box;
@@ -92,8 +93,8 @@ protected:
                 const std::string path = PathOf(g->gameObject());
                 EXPECT_TRUE(box.min.x >= -0.5f && box.min.y >= -0.5f && box.max.x <= screenBox.max.x + 0.5f &&
                             box.max.y <= screenBox.max.y + 0.5f)
-                    << path << " leaves the screen: (" << box.min.x << ", " << box.min.y << ") - (" << box.max.x
-                    << ", " << box.max.y << ")";
+                    << path << " leaves the screen: (" << box.min.x << ", " << box.min.y << ") - ("
+                    << box.max.x << ", " << box.max.y << ")";
                 if (auto* text = dynamic_cast<platform::Text*>(g)) {
                     if (text->text().empty()) continue;
                     CheckText(*text, path);
@@ -104,14 +105,17 @@ protected:
                 if (!s->isActiveAndEnabled() || !s->IsInteractable()) continue;
                 const Box box = ScreenBox(*s->rectTransform());
                 const glm::vec2 size = box.max - box.min;
-                EXPECT_GE(std::min(size.x, size.y), kMinControlSide) << PathOf(s->gameObject()) << " is too small";
+                EXPECT_GE(std::min(size.x, size.y), kMinControlSide)
+                    << PathOf(s->gameObject()) << " is too small";
                 widgets.push_back({&s->gameObject(), box});
             }
         }
         for (size_t i = 0; i < widgets.size(); ++i)
             for (size_t j = i + 1; j < widgets.size(); ++j) {
                 const Widget &a = widgets[i], &b = widgets[j];
-                if (a.object == b.object || IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object)) continue;
+                if (a.object == b.object || IsAncestor(*a.object, *b.object) ||
+                    IsAncestor(*b.object, *a.object))
+                    continue;
                 EXPECT_FALSE(a.box.Overlaps(b.box)) << PathOf(*a.object) << " overlaps " << PathOf(*b.object);
             }
         Draw(screen);
@@ -121,8 +125,8 @@ protected:
         EXPECT_GE(static_cast<float>(text.fontSize), kMinFontSize) << path << " is too small to read";
         const platform::Rect r = text.rectTransform()->rect();
         const auto lines = text.Lines();
-        const float height = static_cast<float>(lines.size()) * text.font()->LineHeight(static_cast<float>(text.fontSize)) *
-                             text.lineSpacing;
+        const float height = static_cast<float>(lines.size()) *
+                             text.font()->LineHeight(static_cast<float>(text.fontSize)) * text.lineSpacing;
         EXPECT_LE(height, r.height + 1.0f) << path << " needs " << lines.size() << " lines";
         for (const auto& line : lines)
             EXPECT_LE(text.font()->MeasureLine(line, static_cast<float>(text.fontSize)), r.width + 1.0f)
@@ -170,7 +174,7 @@ TEST_P(PanelLayoutTest, Hall) {
 
 TEST_P(PanelLayoutTest, StripWithEachStepPanel) {
     UI().GetUIByPath(GameDefine::UIHall)->Close();  // the level has begun
-    LoadLevel(4);  // four steps: done, current and upcoming items at once
+    LoadLevel(4);                                   // four steps: done, current and upcoming items at once
     auto* strip = Open<UIGameProcess>(GameDefine::UIGameProcess);
     engine.Step();
     GameStateMgr::Instance()->CurModeCount = 1;
@@ -208,9 +212,11 @@ TEST_P(PanelLayoutTest, LevelEnd) {
     CheckScreen("end", {&end->gameObject()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PanelLayoutTest, ::testing::Values(ScreenSize{1080, 1920}, ScreenSize{1080, 2340}),
+INSTANTIATE_TEST_SUITE_P(Phones, PanelLayoutTest,
+                         ::testing::Values(ScreenSize{1080, 1920}, ScreenSize{1080, 2340}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Panel templates with a named widget missing: the panel still opens, a content warning names the
 // panel and the widget, and the rest of the panel works.
+#include "content/PanelTemplates.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "PanelTestSupport.h"
-#include "content/PanelTemplates.h"
 #include "game/config/AccountData.h"
 #include "game/config/UserData.h"
 #include "game/core/GameDefine.h"
@@ -23,9 +24,10 @@ class PanelTemplatesTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        m_Hook = platform::Log::AddHook([this](const std::string& message, const std::string&, platform::LogLevel level) {
-            if (level == platform::LogLevel::Warning) warnings.push_back(message);
-        });
+        m_Hook = platform::Log::AddHook(
+            [this](const std::string& message, const std::string&, platform::LogLevel level) {
+                if (level == platform::LogLevel::Warning) warnings.push_back(message);
+            });
     }
     void TearDown() override {
         platform::Log::RemoveHook(m_Hook);
@@ -41,7 +43,8 @@ protected:
     }
     bool Warned(const std::string& panel, const std::string& widget) const {
         for (const std::string& w : warnings)
-            if (w.find(panel) != std::string::npos && w.find("\"" + widget + "\"") != std::string::npos) return true;
+            if (w.find(panel) != std::string::npos && w.find("\"" + widget + "\"") != std::string::npos)
+                return true;
         return false;
     }
 

@@ -1,4 +1,6 @@
 // The level-end panel: the reward draws, the unlock gauge of the shipped levels, the buttons' reveal.
+#include "game/ui/UIGameEnd.h"
+
 #include <gtest/gtest.h>
 
 #include "PanelTestSupport.h"
@@ -8,7 +10,6 @@
 #include "game/config/UserData.h"
 #include "game/core/GameDefine.h"
 #include "game/core/GameManager.h"
-#include "game/ui/UIGameEnd.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
 
