@@ -7,8 +7,12 @@
 #include "game/character/FaceCollider.h"
 #include "game/character/FaceUpdate.h"
 #include "game/character/PlayerLevelSetting.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/GameDefine.h"
+#include "game/core/GameStateMgr.h"
 #include "game/core/Util.h"
 #include "game/tools/RoleProperty.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Renderer.h"
 #include "tests/game/character/CustomerScene.h"
@@ -138,14 +142,30 @@ TEST_F(RoleTemplateTest, AControllerWithoutTheGamesStatesOrEventsIsRefused) {
     EXPECT_EQ(model->GetComponent<PlayerBehaviour>(), nullptr) << "nothing attached";
 }
 
-TEST_F(RoleTemplateTest, AModelThatCannotBeBuiltLeavesTheLevelWithoutACustomer) {
+TEST_F(RoleTemplateTest, AModelThatCannotBeBuiltIsReportedAndTheGameStaysInTheHall) {
     RegisterRoleTemplate([](const std::string& file, std::string* error) -> GameObject* {
         *error = file + ": truncated (12 of 4096 bytes)";
         return nullptr;
     });
-    EXPECT_EQ(Spawn(), nullptr);
-    EXPECT_NE(Util::LastDialogMessage().find("truncated (12 of 4096 bytes)"), std::string::npos);
-    engine.RunFrames(3);
+    auto logged = std::make_shared<int>(0);
+    const int hook = platform::Log::AddHook(
+        platform::Log::Hook([logged](const std::string& message, const platform::LogStack&, platform::LogLevel level) {
+            if (level == platform::LogLevel::Error && message.find("truncated (12 of 4096 bytes)") != std::string::npos)
+                ++*logged;
+        }));
+    TavoBasic::UI::UIBase* hall = GameIo::UIMgr()->GetUIByPath(GameDefine::UIHall);
+    ASSERT_NE(hall, nullptr);
+    GameStateMgr* flow = GameStateMgr::Instance();
+    flow->StartGame();
+    hall->Close();  // as the hall's "Start" button does right after
+    platform::Log::RemoveHook(hook);
+    EXPECT_EQ(*logged, 1) << "the template names the file and the fault";
+    EXPECT_EQ(flow->Role.Get(), nullptr);
+    EXPECT_NE(Util::LastDialogMessage().find("no customer could be placed"), std::string::npos)
+        << Util::LastDialogMessage();
+    EXPECT_EQ(GameIo::UIMgr()->GetUIByPath(GameDefine::UIGameProcess), nullptr) << "the level is not started";
+    engine.RunFrames(2);
+    EXPECT_NE(GameIo::UIMgr()->GetUIByPath(GameDefine::UIHall), nullptr) << "the hall comes back";
 }
 
 }  // namespace
