@@ -228,8 +228,9 @@ void SeatTorso(Pose& p) {
     p.d[Spine] = Euler(5.0f, 0, 0);
     p.d[Chest] = Euler(5.0f, 0, 0);
     p.d[UpperChest] = Euler(4.0f, 0, 0);
-    p.d[Neck] = Euler(-6.0f, 0, 0);
-    p.d[Head] = Euler(-6.0f, 0, 0);
+    // The neck takes the lean back: its frame stands upright, so the head's own angles are the
+    // angles the head-look computes from the world.
+    p.d[Neck] = Euler(-14.0f, 0, 0);
     for (bool right : {true, false}) {
         const float side = right ? 1.0f : -1.0f;
         p.d[right ? RightUpperLeg : LeftUpperLeg] = Euler(-88.0f, 0, side * 3.0f);
