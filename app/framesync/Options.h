@@ -15,6 +15,7 @@ struct HostOptions {
     Address broadcast{"127.255.255.255", 47777};
     std::string text = "framesync";
     bool dedicated = false;
+    int players = 1;  // chairs that must open the game before the frames start
 };
 
 struct ClientOptions {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/cli/NumberArg.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/PacketFormat.h"
@@ -358,11 +359,6 @@ GatewaySimStats GatewaySim::Stats() const {
 }
 
 namespace {
-bool ParseNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty();
-}
 std::vector<std::string> SplitCommas(const std::string& text) {
     std::vector<std::string> parts;
     size_t begin = 0;
@@ -388,39 +384,34 @@ bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, doub
             out = argv[++i];
             return true;
         };
-        auto number = [&](double& out) {
+        // Seconds and counts: finite, in range, never negative (see salon::cli).
+        auto seconds = [&](double& out, double min) {
             std::string text;
-            if (!value(text)) return false;
-            if (!ParseNumber(text, out)) {
-                error = "bad number for " + arg + ": " + text;
-                return false;
-            }
-            return true;
+            return value(text) && salon::cli::ParseRealOption(arg, text, min, 86400, out, error);
+        };
+        auto whole = [&](int& out, int64_t max) {
+            std::string text;
+            return value(text) && salon::cli::ParseIntegerOption(arg, text, 0, max, out, error);
         };
         std::string text;
-        double n = 0;
         if (arg == "--listen" || arg == "--server") {
             if (!value(text)) return false;
             for (auto& part : SplitCommas(text)) options.listen.push_back(part);
             if (arg == "--server") options.plain = true;
         } else if (arg == "--no-heartbeat-after") {
-            if (!number(options.noHeartbeatAfter)) return false;
+            if (!seconds(options.noHeartbeatAfter, 0)) return false;
         } else if (arg == "--close-after") {
-            if (!number(options.closeAfter)) return false;
+            if (!seconds(options.closeAfter, 0)) return false;
         } else if (arg == "--reason") {
-            if (!number(n)) return false;
-            options.closeReason = static_cast<int>(n);
+            if (!whole(options.closeReason, 255)) return false;
         } else if (arg == "--refuse-bind") {
-            if (!number(n)) return false;
-            options.refuseBind = static_cast<int>(n);
+            if (!whole(options.refuseBind, 255)) return false;
         } else if (arg == "--drop-every") {
-            if (!number(n)) return false;
-            options.dropEvery = static_cast<int>(n);
+            if (!whole(options.dropEvery, 1000000)) return false;
         } else if (arg == "--delay-ms") {
-            if (!number(n)) return false;
-            options.delayMs = static_cast<int>(n);
+            if (!whole(options.delayMs, 60000)) return false;
         } else if (arg == "--duration") {
-            if (!number(duration)) return false;
+            if (!seconds(duration, 0.001)) return false;
         } else {
             error = "unknown option: " + arg;
             return false;
@@ -428,14 +419,6 @@ bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, doub
     }
     if (options.listen.empty()) {
         error = "missing --listen HOST:PORT[,HOST:PORT...]";
-        return false;
-    }
-    if (options.closeReason < 0 || options.closeReason > 255 || options.refuseBind < 0 || options.refuseBind > 255) {
-        error = "--reason and --refuse-bind take a byte value (0..255)";
-        return false;
-    }
-    if (duration <= 0 || duration > 86400) {
-        error = "--duration must be in (0, 86400] seconds";
         return false;
     }
     return true;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     double duration = 0;
     std::string error;
     if (!salon::tools::ParseGatewaySimArgs(argc, argv, options, duration, error)) {
-        std::fprintf(stderr, "gateway-sim: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "gateway-sim: %s (see --help)\n", error.c_str());
         return 2;
     }
     salon::tools::GatewaySim sim;

@@ -1,13 +1,12 @@
 // netdump: decodes a byte stream in the framework's packet format into JSON lines, prints the send table
 // (--map), or frames JSON-described messages into packets (--encode).
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/cli/InputFile.h"
 #include "framework/net/ByteMapper.h"
 #include "framework/net/PacketFormat.h"
 #include "framework/net/PacketParser.h"
@@ -48,29 +47,66 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>& out) {
     return true;
 }
 
-int Decode(std::istream& in) {
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t have = bytes.size() - at;
+// Holds at most one packet (65535 bytes) at a time, so any input, a device that never ends included,
+// is decoded in bounded memory.
+class Reader {
+public:
+    explicit Reader(salon::cli::InputFile& in) : m_In(in) {}
+    // Makes at least `want` bytes available, fewer only at the end of the input.
+    std::size_t Fill(std::size_t want) {
+        if (m_At > 0 && m_Buffer.size() - m_At < want) {
+            m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<long>(m_At));
+            m_At = 0;
+        }
+        uint8_t chunk[65536];
+        while (m_Buffer.size() - m_At < want && !m_Ended) {
+            std::size_t got = m_In.Read(chunk, std::min(sizeof chunk, want - (m_Buffer.size() - m_At)));
+            if (got == 0) m_Ended = true;
+            m_Buffer.insert(m_Buffer.end(), chunk, chunk + got);
+        }
+        return m_Buffer.size() - m_At;
+    }
+    const uint8_t* Data() const { return m_Buffer.data() + m_At; }
+    void Skip(std::size_t n) { m_At += n; }
+
+private:
+    salon::cli::InputFile& m_In;
+    std::vector<uint8_t> m_Buffer;
+    std::size_t m_At = 0;
+    bool m_Ended = false;
+};
+
+int Decode(salon::cli::InputFile& in) {
+    Reader reader(in);
+    auto readFailed = [&] {
+        if (!in.Failed()) return false;
+        std::fprintf(stderr, "netdump: %s\n", in.Error().c_str());
+        return true;
+    };
+    while (true) {
+        size_t have = reader.Fill(Wire::kInfoSize);
+        if (readFailed()) return 1;
+        if (have == 0) return 0;
         if (have < Wire::kInfoSize) {
             std::printf("{\"status\":\"truncated\",\"need\":%zu,\"have\":%zu}\n", Wire::kInfoSize, have);
             return 1;
         }
-        uint8_t kind = bytes[at + Wire::kKindOffset];
-        uint8_t check = bytes[at + Wire::kCheckOffset];
-        uint16_t size = Wire::ReadU16(&bytes[at + Wire::kSizeOffset]);
+        const uint8_t* head = reader.Data();
+        uint8_t kind = head[Wire::kKindOffset];
+        uint8_t check = head[Wire::kCheckOffset];
+        uint16_t size = Wire::ReadU16(head + Wire::kSizeOffset);
         if (size < Wire::kInfoSize) {
             std::printf("{\"status\":\"error\",\"size\":%u}\n", size);
             return 1;
         }
+        have = reader.Fill(size);
+        if (readFailed()) return 1;
         if (have < size) {
             std::printf("{\"status\":\"truncated\",\"need\":%u,\"have\":%zu}\n", size, have);
             return 1;
         }
-        std::vector<uint8_t> payload(bytes.begin() + static_cast<long>(at + Wire::kInfoSize),
-                                     bytes.begin() + static_cast<long>(at + size));
-        at += size;
+        std::vector<uint8_t> payload(reader.Data() + Wire::kInfoSize, reader.Data() + size);
+        reader.Skip(size);
         if (kind & Wire::DK_MAPPED) {
             uint8_t sum = TavoBasic::Net::ByteMapper::Unmap(payload.data(), payload.size());
             if (static_cast<uint8_t>(sum + check) != 0) {
@@ -89,7 +125,6 @@ int Decode(std::istream& in) {
         line += "}";
         std::puts(line.c_str());
     }
-    return 0;
 }
 
 bool Field(const nlohmann::json& line, const char* name, uint64_t max, bool required, uint64_t& value, std::string& error) {
@@ -111,11 +146,36 @@ bool Field(const nlohmann::json& line, const char* name, uint64_t max, bool requ
     return true;
 }
 
-int Encode(std::istream& in) {
+// A line longer than any message could be (a 16 KiB body is 32 Ki hex digits) is refused rather than
+// held: the input may be a stream without newlines.
+constexpr std::size_t kMaxLine = 1 << 20;
+
+// False at the end of the input; `tooLong` when a line passed kMaxLine (the rest is not read).
+bool ReadLine(std::FILE* in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c;
+    while ((c = std::fgetc(in)) != EOF) {
+        if (c == '\n') return true;
+        if (line.size() >= kMaxLine) {
+            tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
+
+int Encode(std::FILE* in) {
     std::string text;
     int lineNumber = 0;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (ReadLine(in, text, tooLong)) {
         ++lineNumber;
+        if (tooLong) {
+            std::fprintf(stderr, "netdump: line %d: longer than %zu bytes\n", lineNumber, kMaxLine);
+            return 1;
+        }
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto fail = [&](const std::string& why) {
             std::fprintf(stderr, "netdump: line %d: %s\n", lineNumber, why.c_str());
@@ -149,25 +209,33 @@ int Encode(std::istream& in) {
 
 int main(int argc, char** argv) {
     std::string arg = argc > 1 ? argv[1] : "";
-    if (argc > 2 || arg == "--help" || arg == "-h") {
-        std::fputs(kUsage, argc > 2 ? stderr : stdout);
-        return argc > 2 ? 2 : 0;
+    if (argc > 2) {
+        std::fputs("netdump: one FILE at most (see --help)\n", stderr);
+        return 2;
+    }
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     if (arg == "--map") {
         for (size_t i = 0; i < 256; ++i) std::printf(i ? " %u" : "%u", Wire::g_SendByteMap[i]);
         std::printf("\n");
         return 0;
     }
-    if (arg == "--encode") return Encode(std::cin);
-    if (arg.empty() || arg == "-") return Decode(std::cin);
+    if (arg == "--encode") return Encode(stdin);
+    salon::cli::InputFile input;
+    if (arg.empty() || arg == "-") {
+        input.UseStandardInput();
+        return Decode(input);
+    }
     if (arg.rfind("--", 0) == 0) {
-        std::fprintf(stderr, "netdump: unknown option %s\n%s", arg.c_str(), kUsage);
+        std::fprintf(stderr, "netdump: unknown option %s (see --help)\n", arg.c_str());
         return 2;
     }
-    std::ifstream file(arg, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "netdump: cannot open %s\n", arg.c_str());
-        return 2;
+    std::string error;
+    if (!input.Open(arg, error)) {
+        std::fprintf(stderr, "netdump: %s\n", error.c_str());
+        return 1;
     }
-    return Decode(file);
+    return Decode(input);
 }

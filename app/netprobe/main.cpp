@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/cli/NumberArg.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/NetMgr.h"
+#include "framework/net/NetworkHelper.h"
 #include "framework/net/SingleSession.h"
 #include "platform/log/Log.h"
 
@@ -56,18 +58,6 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool ParseInt(const std::string& text, long min, long max, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && end && *end == '\0' && value >= min && value <= max;
-}
-
-bool ParseDouble(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
-}
-
 struct Outgoing {
     int main = 0, sub = 0;
     std::vector<uint8_t> body;
@@ -76,15 +66,40 @@ struct Outgoing {
 struct Options {
     std::vector<GatewayAddress> gateways;
     std::string server;
-    long sendCount = -1;
+    int sendCount = -1;
     double heartbeat = 5;
     std::vector<std::pair<int, int>> listen;
     std::vector<Outgoing> send;
-    long repeat = 1;
+    int repeat = 1;
     double duration = 5;
 };
 
+// "HOST:PORT" with a numeric host (or a name the helper looks up) and a port that can be connected to.
+bool ParseEndPoint(const std::string& option, const std::string& text, IPEndPoint& out, std::string& error) {
+    std::string host;
+    uint16_t port = 0;
+    if (!platform::net::SplitHostPort(text, host, port)) {
+        error = option + ": \"" + text + "\" is not HOST:PORT with a port from 1 to 65535";
+        return false;
+    }
+    if (port == 0) {
+        error = option + ": \"" + text + "\": port 0 cannot be connected to";
+        return false;
+    }
+    out = NetworkHelper::ToIPEndPoint(host, port);
+    if (!out.Valid()) {
+        error = option + ": \"" + host + "\" is not a host address";
+        return false;
+    }
+    return true;
+}
+
+// All --send bodies times --repeat are queued at once; more than this is refused rather than held.
+constexpr std::size_t kMaxQueuedBytes = 64u << 20;
+
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    using salon::cli::ParseIntegerOption;
+    using salon::cli::ParseRealOption;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -92,48 +107,48 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string v = argv[++i];
-        long n = 0;
         if (arg == "--gateway") {
             size_t at = v.find('@');
-            std::string host;
-            uint16_t port = 0;
-            if (at == std::string::npos || !ParseInt(v.substr(0, at), 0, 65535, n) ||
-                !platform::net::SplitHostPort(v.substr(at + 1), host, port)) {
-                error = "bad --gateway (want ID@HOST:PORT): " + v;
+            uint16_t id = 0;
+            IPEndPoint end;
+            if (at == std::string::npos) {
+                error = "--gateway: \"" + v + "\" is not ID@HOST:PORT";
                 return false;
             }
-            o.gateways.push_back(GatewayAddress{static_cast<uint16_t>(n), host, port});
+            if (!ParseIntegerOption("--gateway id", v.substr(0, at), 0, 65535, id, error) ||
+                !ParseEndPoint("--gateway", v.substr(at + 1), end, error))
+                return false;
+            o.gateways.push_back(GatewayAddress{id, end.address, end.port});
         } else if (arg == "--server") {
-            o.server = v;
+            IPEndPoint end;
+            if (!ParseEndPoint("--server", v, end, error)) return false;
+            o.server = end.ToString();
         } else if (arg == "--send-count") {
-            if (!ParseInt(v, 1, 64, n)) return error = "bad --send-count: " + v, false;
-            o.sendCount = n;
+            if (!ParseIntegerOption("--send-count", v, 1, 64, o.sendCount, error)) return false;
         } else if (arg == "--heartbeat") {
-            if (!ParseDouble(v, o.heartbeat) || o.heartbeat < 0) return error = "bad --heartbeat: " + v, false;
+            if (!ParseRealOption("--heartbeat", v, 0, 3600, o.heartbeat, error)) return false;
         } else if (arg == "--listen") {
             size_t colon = v.find(':');
-            long m = 0, s = 0;
-            if (colon == std::string::npos || !ParseInt(v.substr(0, colon), 0, 65535, m) ||
-                !ParseInt(v.substr(colon + 1), 0, 65535, s))
-                return error = "bad --listen (want MAIN:SUB): " + v, false;
-            o.listen.emplace_back(static_cast<int>(m), static_cast<int>(s));
+            int m = 0, s = 0;
+            if (colon == std::string::npos) return error = "--listen: \"" + v + "\" is not MAIN:SUB", false;
+            if (!ParseIntegerOption("--listen main id", v.substr(0, colon), 0, 65535, m, error) ||
+                !ParseIntegerOption("--listen sub id", v.substr(colon + 1), 0, 65535, s, error))
+                return false;
+            o.listen.emplace_back(m, s);
         } else if (arg == "--send") {
             size_t c1 = v.find(':'), c2 = c1 == std::string::npos ? c1 : v.find(':', c1 + 1);
             Outgoing out;
-            long m = 0, s = 0;
-            if (c2 == std::string::npos || !ParseInt(v.substr(0, c1), 0, 65535, m) ||
-                !ParseInt(v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, s) || !ParseHex(v.substr(c2 + 1), out.body))
-                return error = "bad --send (want MAIN:SUB:HEX): " + v, false;
+            if (c2 == std::string::npos) return error = "--send: \"" + v + "\" is not MAIN:SUB:HEX", false;
+            if (!ParseIntegerOption("--send main id", v.substr(0, c1), 0, 65535, out.main, error) ||
+                !ParseIntegerOption("--send sub id", v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, out.sub, error))
+                return false;
+            if (!ParseHex(v.substr(c2 + 1), out.body)) return error = "--send: \"" + v.substr(c2 + 1) + "\" is not hex bytes", false;
             if (out.body.size() > 16364) return error = "--send body longer than 16364 bytes", false;
-            out.main = static_cast<int>(m);
-            out.sub = static_cast<int>(s);
             o.send.push_back(std::move(out));
         } else if (arg == "--repeat") {
-            if (!ParseInt(v, 1, 100000000, n)) return error = "bad --repeat: " + v, false;
-            o.repeat = n;
+            if (!ParseIntegerOption("--repeat", v, 1, 1000000, o.repeat, error)) return false;
         } else if (arg == "--duration") {
-            if (!ParseDouble(v, o.duration) || o.duration <= 0 || o.duration > 86400)
-                return error = "bad --duration: " + v, false;
+            if (!ParseRealOption("--duration", v, 0.001, 86400, o.duration, error)) return false;
         } else {
             error = "unknown option: " + arg;
             return false;
@@ -141,6 +156,12 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.gateways.empty() == o.server.empty()) {
         error = "give either --gateway (one or more) or --server";
+        return false;
+    }
+    std::size_t bytes = 0;
+    for (const auto& out : o.send) bytes += out.body.size() + 16;
+    if (bytes * static_cast<std::size_t>(o.repeat) > kMaxQueuedBytes) {
+        error = "--send with --repeat queues more than " + std::to_string(kMaxQueuedBytes >> 20) + " MiB at once";
         return false;
     }
     return true;
@@ -157,7 +178,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!Parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "netprobe: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "netprobe: %s (see --help)\n", error.c_str());
         return 2;
     }
     platform::Log::SetConsole(false);
@@ -175,7 +196,7 @@ int main(int argc, char** argv) {
             net.AddSession(type, session);
             MutilSession::AddressInfo info;
             info.address = o.gateways;
-            info.sendCount = o.sendCount > 0 ? static_cast<int>(o.sendCount) : static_cast<int>(o.gateways.size());
+            info.sendCount = o.sendCount > 0 ? o.sendCount : static_cast<int>(o.gateways.size());
             net.SetSessionAddress(type, info);
         }
         for (auto [mainId, subId] : o.listen) {
@@ -193,17 +214,19 @@ int main(int argc, char** argv) {
         // The multi-gateway session reports success on the thread that registered; sending waits for the
         // main loop.
         std::atomic<bool> connected{false};
-        net.GoConnect(type, [&connected](int code) {
+        std::atomic<int> failure{0};
+        net.GoConnect(type, [&connected, &failure](int code) {
             Line("{\"event\":\"connect\",\"code\":" + std::to_string(code) + "}");
             if (code == 0) connected = true;
+            else if (!connected) failure = code;
         });
         bool sent = false;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.duration);
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end && failure == 0) {
             net.OnUpdate();
             if (connected && !sent) {
                 sent = true;
-                for (long r = 0; r < o.repeat; ++r)
+                for (int r = 0; r < o.repeat; ++r)
                     for (auto& out : o.send) net.SendPacket(out.body, out.main, out.sub, type);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -212,6 +235,14 @@ int main(int argc, char** argv) {
         net.RemoveSocketErrorCallBack(&o);
         net.ClearAll();
         net.OnCLose();
+        const std::string where = o.server.empty() ? "the gateways" : o.server;
+        if (failure != 0) {
+            std::fprintf(stderr, "netprobe: cannot connect to %s (code %d)\n", where.c_str(), failure.load());
+            result = 1;
+        } else if (!connected) {
+            std::fprintf(stderr, "netprobe: no connection to %s within %g s\n", where.c_str(), o.duration);
+            result = 1;
+        }
     }
     return result;
 }

@@ -12,10 +12,12 @@
 #include <ostream>
 #include <vector>
 
+#include "app/salon-content/AtomicFile.h"
 #include "app/salon-content/HumanoidBuilder.h"
 #include "app/salon-content/ModelFiles.h"
 #include "app/salon-content/PixelSync.h"
 #include "app/salon-content/SkinTextures.h"
+#include "app/salon-content/UiArt.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/GameConfig.h"
 #include "game/config/Gamelevel.h"
@@ -291,30 +293,40 @@ std::vector<Gamelevel> Levels() {
 }
 
 bool Write(const fs::path& file, const std::string& text, std::ostream& err) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
     std::string error;
-    if (!platform::Paths::WriteFileAtomic(file.string(), text, &error)) {
+    if (!content_tool::AtomicFile::Write(file.string(), text, &error)) {
         err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
         return false;
     }
     return true;
 }
 
+// Each level is written once, with its pixel lists already taken from the masks drawn above.
+void FillPixelLists(std::vector<Gamelevel>& levels, const std::vector<TextureFile>& textures) {
+    for (Gamelevel& level : levels)
+        for (LevelConfig& step : level.Config) {
+            const TextureRef* mask = step.GetMaskTexture(step.GameMode());
+            PixelList* pixel = step.MutablePixel(step.GameMode());
+            if (!mask || !pixel) continue;
+            for (const TextureFile& t : textures)
+                if (t.path == mask->path) *pixel = PixelList(t.texture.get());
+        }
+}
+
 }  // namespace
 
 int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::ostream& err) {
     const fs::path root(contentRoot);
+    content_tool::AtomicFile::CleanTemporaries(contentRoot);
     int files = 0;
     bool ok = true;
     std::vector<TextureFile> textures = Textures();
     for (SkinTextureFile& t : MakeTreatmentTextures()) textures.push_back({std::move(t.path), std::move(t.texture)});
     for (const TextureFile& t : textures) {
         const fs::path file = root / t.path;
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
+        std::vector<uint8_t> png;
         std::string error;
-        if (!platform::SavePng(*t.texture, file.string(), &error)) {
+        if (!platform::EncodePng(*t.texture, png, &error) || !content_tool::AtomicFile::Write(file.string(), png, &error)) {
             err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
             ok = false;
             continue;
@@ -331,6 +343,7 @@ int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::o
         ok = Write(root / m.path, m.bytes, err) && ok;
         ++files;
     }
+    files += WriteUiArt(contentRoot, err, ok);
     ok = Write(root / "Config" / "GameConfig.json", GameConfig::ToJsonText(MakeGameConfig()) + "\n", err) && ok;
     ++files;
     for (const Shot& s : Shots()) {
@@ -338,7 +351,8 @@ int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::o
         ok = Write(root / "Config" / "Camera" / (name + ".json"), CameraConfig::ToJsonText(MakeShot(s)) + "\n", err) && ok;
         ++files;
     }
-    const std::vector<Gamelevel> levels = Levels();
+    std::vector<Gamelevel> levels = Levels();
+    FillPixelLists(levels, textures);
     for (size_t i = 0; i < levels.size(); ++i) {
         ok = Write(root / "Config" / "Level" / ("Level" + std::to_string(i) + ".json"),
                    Gamelevel::ToJsonText(levels[i]) + "\n", err) &&

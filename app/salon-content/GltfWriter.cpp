@@ -1,14 +1,13 @@
 // ModelAsset to tinygltf: one buffer, a buffer view per accessor, PNG images in buffer views.
 #include "app/salon-content/GltfWriter.h"
 
-#include <cstring>
 #include <map>
 #include <sstream>
 
-#include <stb_image_write.h>
 #include <tiny_gltf.h>
 
 #include "platform/model/GltfAxes.h"
+#include "platform/render/PngCodec.h"
 
 namespace {
 
@@ -69,23 +68,6 @@ private:
     tinygltf::Model& m_Model;
 };
 
-void AppendPng(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    const auto* p = static_cast<const unsigned char*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
-bool EncodePng(const platform::Texture& texture, std::vector<unsigned char>& out) {
-    const int w = texture.width(), h = texture.height();
-    std::vector<unsigned char> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    // Engine rows are bottom first; image files are top first.
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&rows[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4],
-                    texture.RawPixels() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
-    stbi_write_png_compression_level = 9;  // the smallest files the encoder makes; still the same bytes every run
-    return stbi_write_png_to_func(&AppendPng, &out, w, h, 4, rows.data(), w * 4) != 0;
-}
-
 std::vector<double> Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 std::vector<double> Quat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
@@ -103,9 +85,10 @@ std::string WriteGlb(const platform::ModelAsset& asset, std::string* error) {
         const auto& texture = asset.textures[t];
         auto [it, added] = images.try_emplace(texture.get(), static_cast<int>(model.images.size()));
         if (added) {
-            std::vector<unsigned char> png;
-            if (!texture || !EncodePng(*texture, png)) {
-                if (error) *error = "texture " + std::to_string(t) + " cannot be encoded as PNG";
+            std::vector<uint8_t> png;
+            std::string why;
+            if (!texture || !platform::EncodePng(*texture, png, &why)) {
+                if (error) *error = "texture " + std::to_string(t) + " cannot be encoded as PNG: " + why;
                 return {};
             }
             tinygltf::Image image;

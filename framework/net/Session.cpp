@@ -1,6 +1,8 @@
 // Session base and in-order delivery.
 #include "framework/net/Session.h"
 
+#include <algorithm>
+
 #include "framework/net/OneThreadSynchronizationContext.h"
 #include "framework/net/TimeHelper.h"
 #include "logging/LogHelper.h"
@@ -19,6 +21,13 @@ SequenceReceiver::Outcome SequenceReceiver::Receive(const MPInfoPtr& info,
                 XDebug::LogError(StringFormat("sequence too far ahead:{0},{1}", n, m_nIndexReceive), LogHelper::Net);
             return Outcome::TooFarAhead;
         }
+        const size_t bytes = Footprint(*info);
+        if (bytes > m_MaxHeldBytes - std::min(m_HeldBytes, m_MaxHeldBytes)) {
+            if ((m_Rejected++ & 1023) == 0)
+                XDebug::LogError(StringFormat("reorder cache full:{0},{1},{2}", n, m_nIndexReceive, m_HeldBytes), LogHelper::Net);
+            return Outcome::NoRoom;
+        }
+        m_HeldBytes += bytes;
         mpInfoCache.emplace(n, info);
         return Outcome::Held;
     }
@@ -28,6 +37,7 @@ SequenceReceiver::Outcome SequenceReceiver::Receive(const MPInfoPtr& info,
          next = mpInfoCache.find(m_nIndexReceive)) {
         MPInfoPtr message = std::move(next->second);
         mpInfoCache.erase(next);
+        m_HeldBytes -= std::min(m_HeldBytes, Footprint(*message));
         deliver(message);
         ++m_nIndexReceive;
     }
@@ -37,6 +47,7 @@ SequenceReceiver::Outcome SequenceReceiver::Receive(const MPInfoPtr& info,
 void SequenceReceiver::Reset() {
     m_nIndexReceive = 0;
     mpInfoCache.clear();
+    m_HeldBytes = 0;
 }
 
 Session::Session(enSocketType type, AService* service)

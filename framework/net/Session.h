@@ -23,11 +23,23 @@ using SessionErrorCallback = std::function<void(Session& session, int code)>;
 
 // Messages received ahead of the next expected sequence number wait here. The window is bounded: a number
 // more than kMaxAhead beyond the expected one cannot be a live reordering and is dropped, so a peer cannot
-// grow the cache without limit.
+// grow the cache without limit. What is held is bounded in bytes as well (a peer that withholds one number
+// could otherwise park kMaxAhead packets of 64 KiB): a message that does not fit is dropped.
 class SequenceReceiver {
 public:
     static constexpr uint32_t kMaxAhead = 4096;
-    enum class Outcome { Delivered, Held, Duplicate, TooFarAhead };
+    static constexpr size_t kDefaultMaxHeldBytes = size_t{4} << 20;
+    enum class Outcome { Delivered, Held, Duplicate, TooFarAhead, NoRoom };
+
+    // The byte bound every receiver made afterwards starts with (a setting of the process, for the
+    // sessions that own their receivers).
+    static void SetDefaultMaxHeldBytes(size_t bytes) { s_DefaultMaxHeldBytes = bytes; }
+    static size_t DefaultMaxHeldBytes() { return s_DefaultMaxHeldBytes; }
+    // This receiver's byte bound; lowering it does not drop what is already held.
+    void SetMaxHeldBytes(size_t bytes) { m_MaxHeldBytes = bytes; }
+    size_t MaxHeldBytes() const { return m_MaxHeldBytes; }
+    // What the held messages occupy (bodies and their records).
+    size_t HeldBytes() const { return m_HeldBytes; }
 
     // Calls deliver(message) for `info` and every cached successor, in order.
     Outcome Receive(const MPInfoPtr& info, const std::function<void(const MPInfoPtr&)>& deliver);
@@ -39,7 +51,13 @@ public:
     std::map<uint32_t, MPInfoPtr> mpInfoCache;
 
 private:
+    static size_t Footprint(const MPInfo& info) { return sizeof(MPInfo) + info.data.capacity(); }
+
+    static inline std::atomic<size_t> s_DefaultMaxHeldBytes{kDefaultMaxHeldBytes};
+
     uint64_t m_Rejected = 0;
+    size_t m_MaxHeldBytes = s_DefaultMaxHeldBytes;
+    size_t m_HeldBytes = 0;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
