@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "content/RoleModel.h"
+#include "content/RoleTemplate.h"
 #include "content/RoomModel.h"
 #include "content/ShaderLibrary.h"
 #include "platform/anim/Animator.h"
@@ -372,4 +373,11 @@ TEST(RoomModelTest, ShippedRoomHasTheSetAndTheChair) {
     EXPECT_FALSE(room->transform().FindDeep("Chair")->IsChildOf(site->transform())) << "close-ups keep the chair";
     EXPECT_FALSE(BuildRoomModel("Room/Nothing.glb", &error));
     EXPECT_NE(error.find("Nothing.glb: cannot be read"), std::string::npos) << error;
+}
+
+TEST_F(RoleModelTest, CustomerTemplateDressesTheShippedModel) {
+    std::string error;
+    platform::GameObject* root = BuildRoleModel(kRoleModelFile, &error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_TRUE(DressRoleModel(root, kRoleModelFile, &error)) << error;
 }
