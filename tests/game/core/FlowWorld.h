@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,11 +136,11 @@ public:
         for (const Posted& p : m_Posts) n += p.name == name;
         return n;
     }
-    // The i-th post of a name (0 first); null when there are fewer.
-    const Posted* Nth(const std::string& name, int i = 0) const {
+    // The i-th post of a name (0 first), a copy; empty when there are fewer.
+    std::optional<Posted> Nth(const std::string& name, int i = 0) const {
         for (const Posted& p : m_Posts)
-            if (p.name == name && i-- == 0) return &p;
-        return nullptr;
+            if (p.name == name && i-- == 0) return p;
+        return std::nullopt;
     }
     void Clear() { m_Posts.clear(); }
 

@@ -23,8 +23,8 @@ std::vector<std::string> SentKeys() {
 
 size_t Successes(FlowWorld& w) { return w.haptics->recorder().Count(platform::HapticTypes::Success); }
 
-// Frames from `from` (a post) to `to` (another), in seconds.
-double Between(const Posted* from, const Posted* to) {
+// Game time from one post to another, in seconds (-1 when either is missing).
+double Between(const std::optional<Posted>& from, const std::optional<Posted>& to) {
     return (from && to) ? to->time - from->time : -1.0;
 }
 
@@ -158,8 +158,8 @@ TEST(GameStateMgrTest, AOneStepLevelGoesToGameOverAtOnceAndOpensTheEndPanelTwoSe
     w.StartAndSit();
     w.Seconds(0.5);
     w.Flow().TaskDone();
-    const Posted* exit = w.events.Nth(EventKey::ExitGameMode);
-    ASSERT_NE(exit, nullptr);
+    const std::optional<Posted> exit = w.events.Nth(EventKey::ExitGameMode);
+    ASSERT_TRUE(exit.has_value());
     w.Seconds(1.99);
     EXPECT_FALSE(w.PanelOpen(GameDefine::UIGameEnd));
     EXPECT_EQ(w.events.Count(EventKey::EnterGameMode), 1);  // no further step was looked for
