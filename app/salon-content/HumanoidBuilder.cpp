@@ -45,7 +45,7 @@ enum B : int {
 };
 constexpr int kBodyBoneCount = EyelidL;  // the bones the body clips key
 
-constexpr float kUpperArm = 0.30f, kForearm = 0.265f;
+constexpr float kUpperArm = 0.31f, kForearm = 0.275f;
 const vec3 kArmDirR = glm::normalize(vec3(0.866f, -0.5f, 0.0f));   // rest pose: arms 30 degrees down
 const vec3 kArmDirL = glm::normalize(vec3(-0.866f, -0.5f, 0.0f));
 const vec3 kArmTopR = glm::normalize(vec3(0.5f, 0.866f, 0.0f));   // the back of the hand at rest
@@ -225,12 +225,12 @@ Pose Standing() {
 // forward on the chair's arm board with the back of the hand up, the left hand on the left thigh.
 void SeatTorso(Pose& p) {
     p.hips = {0.0f, 0.955f, -0.01f};
-    p.d[Spine] = Euler(5.0f, 0, 0);
-    p.d[Chest] = Euler(5.0f, 0, 0);
-    p.d[UpperChest] = Euler(4.0f, 0, 0);
+    p.d[Spine] = Euler(8.0f, 0, 0);
+    p.d[Chest] = Euler(8.0f, 0, 0);
+    p.d[UpperChest] = Euler(6.0f, 0, 0);
     // The neck takes the lean back: its frame stands upright, so the head's own angles are the
     // angles the head-look computes from the world.
-    p.d[Neck] = Euler(-14.0f, 0, 0);
+    p.d[Neck] = Euler(-22.0f, 0, 0);
     for (bool right : {true, false}) {
         const float side = right ? 1.0f : -1.0f;
         p.d[right ? RightUpperLeg : LeftUpperLeg] = Euler(-88.0f, 0, side * 3.0f);
@@ -239,7 +239,7 @@ void SeatTorso(Pose& p) {
     }
 }
 
-const vec3 kRestWrist{0.236f, 1.085f, 0.565f};
+const vec3 kRestWrist{0.236f, 1.085f, 0.60f};
 const vec3 kShenShouWrist{0.226f, 1.283f, 0.445f};
 
 void RightArmResting(Pose& p) {
@@ -583,13 +583,13 @@ Limb ArmLimb(bool right) {
     l.dir = right ? kArmDirR : kArmDirL;
     l.top = right ? kArmTopR : kArmTopL;
     l.front = {0.0f, 0.0f, 1.0f};
-    l.radius = {{-0.03f, 0.040f}, {0.03f, 0.049f}, {0.10f, 0.044f}, {0.28f, 0.036f}, {0.30f, 0.035f}, {0.40f, 0.036f}, {0.565f, 0.026f}, {0.59f, 0.025f}};
+    l.radius = {{-0.03f, 0.040f}, {0.03f, 0.049f}, {0.10f, 0.044f}, {0.29f, 0.036f}, {0.31f, 0.035f}, {0.41f, 0.036f}, {0.585f, 0.026f}, {0.61f, 0.025f}};
     const int shoulder = right ? RightShoulder : LeftShoulder, upper = right ? RightUpperArm : LeftUpperArm;
     const int lower = right ? RightLowerArm : LeftLowerArm, hand = right ? RightHand : LeftHand;
     l.weight = [=](float a) {
         if (a < 0.06f) return Blend(shoulder, upper, Smooth(-0.03f, 0.06f, a));
-        if (a < 0.45f) return Blend(upper, lower, Smooth(0.27f, 0.33f, a));
-        return Blend(lower, hand, Smooth(0.55f, 0.58f, a));
+        if (a < 0.45f) return Blend(upper, lower, Smooth(0.28f, 0.34f, a));
+        return Blend(lower, hand, Smooth(0.57f, 0.60f, a));
     };
     return l;
 }
@@ -707,7 +707,7 @@ Parts BuildParts() {
     }
     for (int side = 0; side < 2; ++side) {
         const bool right = side == 0;
-        LimbTube(parts.body, ArmLimb(right), -0.03f, 0.585f, 0.0f, 10, 12, [&, side](float around, float t) { return armRect[side].At(around / 360.0f, t); });
+        LimbTube(parts.body, ArmLimb(right), -0.03f, 0.605f, 0.0f, 10, 12, [&, side](float around, float t) { return armRect[side].At(around / 360.0f, t); });
         LimbTube(parts.body, LegLimb(right), -0.06f, 0.83f, 0.0f, 10, 14, [&, side](float around, float t) { return legRect[side].At(around / 360.0f, t); });
     }
     HandMesh(parts.body, false,

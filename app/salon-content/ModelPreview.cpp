@@ -164,6 +164,12 @@ int RunPreviewCommand(const std::string& contentRoot, const PreviewOptions& o, s
     engine.SetTargetFrameRate(60);
     engine.RunFrames(frames);
 
+    // Where the posed customer's landmarks are, for framing shots.
+    for (const char* name : {"Head", "EyeArea", "LeftEye", "RightEye", "R_Hand", "R_Forearm", "RightLowerArm", "Lift_Hand_R", "spine2", "Hips"})
+        if (platform::Transform* t = parts.Find(name)) {
+            const glm::vec3 p = t->position();
+            out << "  " << name << " (" << p.x << ", " << p.y << ", " << p.z << ")\n";
+        }
     std::map<std::string, std::vector<std::shared_ptr<platform::Texture2D>>> overlays;
     for (const std::string& m : o.masks) {
         const size_t eq = m.find('=');

@@ -1,6 +1,7 @@
 // The room: boxes and cylinders with a few tiling textures.
 #include "app/salon-content/RoomBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -105,6 +106,16 @@ void Box(MeshData& mesh, const vec3& centre, const vec3& size, float tile = 0.0f
         }
 }
 
+// A flat rectangle from `origin` along `a` and `b` (its normal a x b), cut into cells so that no
+// triangle is larger than a metre or so; texture tiled `tile` times per metre.
+void Plane(MeshData& mesh, const vec3& origin, const vec3& a, const vec3& b, float tile) {
+    const int ca = std::max(1, static_cast<int>(std::ceil(glm::length(a)))), cb = std::max(1, static_cast<int>(std::ceil(glm::length(b))));
+    const float la = glm::length(a), lb = glm::length(b);
+    meshkit::Grid(
+        mesh, ca, cb, [=](float s, float t) { return origin + a * s + b * t; },
+        [=](float s, float t) { return vec2(s * la * tile, t * lb * tile); }, [](const vec3&, float, float) { return platform::BoneWeight{}; });
+}
+
 void Cylinder(MeshData& mesh, const vec3& base, float radius, float height, int sides = 16, float topRadius = -1.0f) {
     if (topRadius < 0.0f) topRadius = radius;
     const auto none = [](const vec3&, float, float) { return platform::BoneWeight{}; };
@@ -186,14 +197,15 @@ std::shared_ptr<platform::ModelAsset> BuildRoomAsset() {
     constexpr float kBackZ = -0.6f, kFrontZ = -6.5f, kHalfWidth = 3.0f, kHeight = 3.0f;
     {
         MeshData m;
-        Box(m, {0.0f, -0.025f, 0.5f * (kBackZ + kFrontZ)}, {2.0f * kHalfWidth, 0.05f, kBackZ - kFrontZ}, 1.2f);
+        Plane(m, {-kHalfWidth, 0.0f, kFrontZ}, {0.0f, 0.0f, kBackZ - kFrontZ}, {2.0f * kHalfWidth, 0.0f, 0.0f}, 1.2f);
         room.Object("Floor", site, vec3(0.0f), m, wood);
     }
     {
         MeshData back, sides, trim;
-        Box(back, {0.0f, kHeight * 0.5f, kBackZ + 0.05f}, {2.0f * kHalfWidth, kHeight, 0.1f}, 0.5f);
-        Box(sides, {kHalfWidth + 0.05f, kHeight * 0.5f, 0.5f * (kBackZ + kFrontZ)}, {0.1f, kHeight, kBackZ - kFrontZ}, 0.5f);
-        Box(sides, {-kHalfWidth - 0.05f, kHeight * 0.5f, 0.5f * (kBackZ + kFrontZ)}, {0.1f, kHeight, kBackZ - kFrontZ}, 0.5f);
+        // Walls facing into the room.
+        Plane(back, {kHalfWidth, 0.0f, kBackZ}, {-2.0f * kHalfWidth, 0.0f, 0.0f}, {0.0f, kHeight, 0.0f}, 0.5f);
+        Plane(sides, {kHalfWidth, 0.0f, kFrontZ}, {0.0f, 0.0f, kBackZ - kFrontZ}, {0.0f, kHeight, 0.0f}, 0.5f);
+        Plane(sides, {-kHalfWidth, 0.0f, kBackZ}, {0.0f, 0.0f, kFrontZ - kBackZ}, {0.0f, kHeight, 0.0f}, 0.5f);
         Box(trim, {0.0f, 0.05f, kBackZ - 0.01f}, {2.0f * kHalfWidth, 0.1f, 0.03f});
         Box(trim, {kHalfWidth - 0.01f, 0.05f, 0.5f * (kBackZ + kFrontZ)}, {0.03f, 0.1f, kBackZ - kFrontZ});
         Box(trim, {-kHalfWidth + 0.01f, 0.05f, 0.5f * (kBackZ + kFrontZ)}, {0.03f, 0.1f, kBackZ - kFrontZ});
