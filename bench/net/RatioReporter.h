@@ -27,7 +27,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             auto found = run.counters.find(m_Counter);
-            if (found != run.counters.end()) m_Medians[run.run_name.str()] = found->second.value;
+            // Keyed by name and arguments, without the run options (min_time, real_time) the name also carries.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            if (found != run.counters.end()) m_Medians[name] = found->second.value;
         }
     }
 
