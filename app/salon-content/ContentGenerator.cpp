@@ -176,25 +176,34 @@ struct Shot {
 std::vector<Shot> Shots() {
     using S = ESceneType;
     using C = ECameraType;
-    // The chair's customer: face near (0.08, 1.63, -2.78), right hand held out near (-0.22, 1.37, -3.15).
+    // The customer, seated (root at (0, 0, -2.22) facing -z): face centre (0, 1.63, -2.40), back of the
+    // right hand (-0.22, 1.13, -2.78), held out (-0.23, 1.30, -2.72); turned for shaving, the right
+    // armpit at (0, 1.35, -2.38). It walks in from (1.6, 0, -4.2). Portrait screen: the vertical field
+    // of view is the one given; the touch zoom dollies the camera forward (0.05 to 0.5 m by procedure).
     return {
-        {S::UIHall, C::ZoomIn, {0.0f, 1.65f, -5.4f}, {8.0f, 0.0f, 0.0f}, 1.2f, 60.0f, false},
+        {S::UIHall, C::ZoomIn, {0.0f, 1.65f, -5.4f}, {10.0f, 0.0f, 0.0f}, 1.2f, 50.0f, false},
         {S::UIHall_2, C::ZoomIn, {-1.2f, 1.7f, -5.2f}, {8.0f, 20.0f, 0.0f}, 1.2f, 60.0f, false},
         {S::UIHall_3, C::Cut, {1.2f, 1.7f, -5.2f}, {8.0f, -20.0f, 0.0f}, 1.0f, 60.0f, false},
-        {S::Table, C::ZoomIn, {0.0f, 1.55f, -4.6f}, {10.0f, 0.0f, 0.0f}, 1.5f, 55.0f, false},
-        {S::GameOverThank, C::ZoomIn, {0.0f, 1.6f, -4.3f}, {8.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
-        {S::GameOverLookRole, C::ZoomIn, {0.0f, 1.62f, -4.5f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
+        // From the room's far corner along the walk, the door and the chair both in view.
+        {S::Table, C::ZoomIn, {2.8f, 1.2f, -6.3f}, {7.0f, -33.5f, 0.0f}, 1.5f, 46.0f, false},
+        {S::GameOverThank, C::ZoomIn, {0.0f, 1.1f, -4.6f}, {5.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        {S::GameOverLookRole, C::ZoomIn, {0.0f, 1.0f, -4.9f}, {4.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
         {S::LeftLookRole, C::ZoomIn, {-1.0f, 1.6f, -4.0f}, {8.0f, 30.0f, 0.0f}, 1.0f, 55.0f, false},
         {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
-        {S::InjectionScan_RightHand, C::ZoomIn, {-0.22f, 1.86f, -3.62f}, {45.0f, 0.0f, 0.0f}, 1.0f, 45.0f, true},
-        {S::Injection_RightHand, C::ZoomIn, {-0.22f, 1.64f, -3.4f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
-        {S::Face, C::ZoomIn, {0.08f, 1.66f, -3.32f}, {3.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
-        {S::FaceExit, C::ZoomIn, {0.08f, 1.66f, -3.8f}, {3.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
-        {S::Tattoo_RightHand, C::ZoomIn, {-0.22f, 1.8f, -3.52f}, {50.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
-        {S::Tattoo_RightHandExit, C::ZoomIn, {-0.22f, 1.8f, -3.9f}, {40.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        // Over the held-out hand and the projector above it, then close on the found spot.
+        {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.617f, -2.985f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
+        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.40f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        {S::FaceExit, C::ZoomIn, {0.0f, 1.64f, -3.8f}, {1.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        // Down onto the back of the resting hand, the laser's rest low in the picture.
+        {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, true},
+        {S::Tattoo_RightHandExit, C::ZoomIn, {-0.224f, 1.75f, -3.65f}, {35.0f, 0.0f, 0.0f}, 1.0f, 45.0f, false},
         {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
-        {S::ExitGame, C::ZoomInFade, {0.0f, 1.62f, -4.4f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
-        {S::ShaveArmpits_Right, C::ZoomIn, {-0.55f, 1.5f, -3.35f}, {12.0f, 35.0f, 0.0f}, 1.0f, 42.0f, true},
+        // The whole customer, seated for the thanks and standing up.
+        {S::ExitGame, C::ZoomInFade, {0.0f, 1.05f, -5.0f}, {5.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
+        // Level with the raised right arm, the shaver's rest at the left of the picture.
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.35f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
     };
 }
 
