@@ -74,12 +74,17 @@ platform::BoneWeight TorsoWeight(const vec3& p) {
     return w;
 }
 
-void Torso(MeshData& mesh, float y0, float y1, float offset, const meshkit::UvFn& uv, bool capBottom) {
+// `shoulders` widens the sides at shoulder height (the top's yoke over the sleeves' roots).
+void Torso(MeshData& mesh, float y0, float y1, float offset, const meshkit::UvFn& uv, bool capBottom, float shoulders = 0.0f) {
     meshkit::Grid(
         mesh, 20, 14,
         [=](float s, float t) {
             const float y = y0 + (y1 - y0) * t;
-            vec3 p = TorsoPoint(360.0f * s - 180.0f, y, offset);
+            const float alpha = 360.0f * s - 180.0f;
+            const float side = std::sin(alpha * kDeg);
+            const float yoke = shoulders * Smooth(1.27f, 1.36f, y) * (1.0f - Smooth(1.405f, 1.43f, y)) * side * side;
+            vec3 p = TorsoPoint(alpha, y, offset);
+            p.x += yoke * side;
             if (capBottom && t < 0.08f) {  // close the bottom toward the centre
                 const float k = t / 0.08f;
                 p = glm::mix(vec3(0.0f, y0, -0.01f), p, std::sqrt(k));
@@ -333,10 +338,11 @@ Parts BuildParts() {
               [](float s, float t) { return vec2(s, 0.28f * (1.0f - t)); }, [](const vec3&, float, float) { return Bone(Head); });
 
     // Top: the torso from the waist to the collar, and short sleeves.
-    Torso(parts.top, kShirtY0, kShirtY1, 0.009f, [](float s, float t) { return ShirtTorsoUv(360.0f * s - 180.0f, kShirtY0 + (kShirtY1 - kShirtY0) * t); }, false);
+    Torso(parts.top, kShirtY0, kShirtY1, 0.009f, [](float s, float t) { return ShirtTorsoUv(360.0f * s - 180.0f, kShirtY0 + (kShirtY1 - kShirtY0) * t); }, false,
+          0.055f);
     for (int side = 0; side < 2; ++side) {
         const bool right = side == 0;
-        LimbTube(parts.top, ArmLimb(right), 0.0f, 0.15f, 0.011f, 10, 4, [right](float around, float t) {
+        LimbTube(parts.top, ArmLimb(right), -0.03f, 0.15f, 0.011f, 10, 4, [right](float around, float t) {
             return ShirtSleeveUv(right, around, t);
         });
     }
