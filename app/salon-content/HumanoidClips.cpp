@@ -64,7 +64,7 @@ void RightArmResting(Pose& p) {
     SolveArm(p, true, kRestWrist, kShoulderR + vec3(0.32f, -0.30f, 0.05f), vec3(-0.08f, -0.05f, 1.0f), vec3(0.0f, 1.0f, 0.04f));
 }
 void LeftHandOnThigh(Pose& p) {
-    SolveArm(p, false, {-0.13f, 1.065f, 0.22f}, kShoulderL + vec3(-0.30f, -0.25f, -0.05f), vec3(0.25f, -0.25f, 1.0f),
+    SolveArm(p, false, {-0.13f, 1.085f, 0.22f}, kShoulderL + vec3(-0.30f, -0.25f, -0.05f), vec3(0.25f, -0.25f, 1.0f),
              vec3(-0.15f, 1.0f, 0.1f));
 }
 

@@ -174,7 +174,7 @@ void HandMesh(MeshData& mesh, bool right, const HandUv& uv) {
     for (int side = 0; side < 2; ++side) {  // 0: the back, 1: the palm
         const float up = side == 0 ? 1.0f : -1.0f;
         meshkit::Grid(
-            mesh, 12, 8,
+            mesh, 8, 6,
             [=](float s, float t) {
                 const float along = -0.012f + (kPalmLength + 0.012f) * t;
                 const float w = Profile(width, along);
@@ -208,7 +208,7 @@ void HandMesh(MeshData& mesh, bool right, const HandUv& uv) {
         finger.front = glm::cross(finger.dir, finger.top);
         finger.weight = [=](float) { return Bone(handBone); };
         const float len = i < 4 ? length[i] : 0.062f;
-        LimbTube(mesh, finger, 0.0f, len, 0.0f, 8, 5, [=](float around, float t) { return uv.finger(i, around, t); }, true);
+        LimbTube(mesh, finger, 0.0f, len, 0.0f, 6, 4, [=](float around, float t) { return uv.finger(i, around, t); }, true);
     }
 }
 
@@ -251,7 +251,7 @@ Parts BuildParts() {
     for (int side = 0; side < 2; ++side) {
         const bool right = side == 0;
         LimbTube(parts.body, ArmLimb(right), -0.03f, 0.605f, 0.0f, 10, 12, [&, side](float around, float t) { return armRect[side].At(around / 360.0f, t); });
-        LimbTube(parts.body, LegLimb(right), -0.06f, 0.83f, 0.0f, 10, 14, [&, side](float around, float t) { return legRect[side].At(around / 360.0f, t); });
+        LimbTube(parts.body, LegLimb(right), -0.06f, 0.83f, 0.0f, 10, 12, [&, side](float around, float t) { return legRect[side].At(around / 360.0f, t); });
     }
     HandMesh(parts.body, false,
              {[](float across, float along) { return vec2(0.55f + 0.2f * (across / kPalmHalfWidth + 1.0f), 0.05f + 0.3f * (along + 0.012f) / 0.107f); },
@@ -306,7 +306,7 @@ Parts BuildParts() {
         const int bone = side == 0 ? LeftEye : RightEye;
         const vec3 e = Bones()[bone].rest;
         meshkit::Grid(
-            parts.eye, 14, 10,
+            parts.eye, 12, 8,
             [=](float s, float t) {
                 const float lon = 2.0f * kPi * s, lat = kPi * t;
                 return e + kEyeRadius * vec3(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
@@ -321,7 +321,7 @@ Parts BuildParts() {
 
     // Hair: a shell over the crown and the back of the head, and a bun.
     meshkit::Grid(
-        parts.hair, 28, 10,
+        parts.hair, 24, 8,
         [](float s, float t) {
             const float theta = -180.0f + 360.0f * s;
             const float a = std::abs(theta);
@@ -334,7 +334,7 @@ Parts BuildParts() {
         },
         [](float s, float t) { return vec2(s, 0.3f + 0.7f * (1.0f - t)); }, [](const vec3&, float, float) { return Bone(Head); },
         [](float, float) { return kHeadCentre; });
-    Ellipsoid(parts.hair, kHeadCentre + vec3(0.0f, 0.07f, -0.085f), {0.043f, 0.038f, 0.041f}, 12, 8,
+    Ellipsoid(parts.hair, kHeadCentre + vec3(0.0f, 0.07f, -0.085f), {0.043f, 0.038f, 0.041f}, 10, 6,
               [](float s, float t) { return vec2(s, 0.28f * (1.0f - t)); }, [](const vec3&, float, float) { return Bone(Head); });
 
     // Top: the torso from the waist to the collar, and short sleeves.
@@ -347,11 +347,11 @@ Parts BuildParts() {
         });
     }
     // Trousers: hips to ankles.
-    Torso(parts.lower, 0.80f, 1.03f, 0.007f, [](float s, float t) { return vec2(s, 0.76f + 0.24f * t); }, true);
+    Torso(parts.lower, 0.80f, 1.03f, 0.013f, [](float s, float t) { return vec2(s, 0.76f + 0.24f * t); }, true);
     for (int side = 0; side < 2; ++side) {
         Limb leg = LegLimb(side == 0);
         leg.radius.back().second += 0.006f;
-        LimbTube(parts.lower, leg, -0.06f, 0.80f, 0.010f, 10, 14, [side](float around, float t) {
+        LimbTube(parts.lower, leg, -0.06f, 0.80f, 0.015f, 10, 10, [side](float around, float t) {
             return vec2(0.5f * static_cast<float>(side) + 0.5f * around / 360.0f, 0.74f * t);
         });
     }
