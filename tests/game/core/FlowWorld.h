@@ -307,6 +307,7 @@ inline void RegisterFixtureTools() {
 
 struct WorldOptions {
     std::vector<std::string> levels;  // level files, numbered 0..n-1
+    bool shippedLevels = false;       // the shipped levels instead
     bool fixtureCustomer = true;
     bool fixtureTools = true;
     bool fixturePanels = true;
@@ -427,13 +428,14 @@ private:
         m_Root = std::filesystem::temp_directory_path() /
                  ("salon-flow-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         std::filesystem::remove_all(m_Root);
-        std::filesystem::create_directories(m_Root / "Config" / "Level");
+        std::filesystem::create_directories(m_Root / "Config");
+        if (!m_Options.shippedLevels) std::filesystem::create_directories(m_Root / "Config" / "Level");
         const std::filesystem::path shipped = ShippedContent();
         for (const auto& entry : std::filesystem::directory_iterator(shipped))
             if (entry.path().filename() != "Config")
                 std::filesystem::create_directory_symlink(entry.path(), m_Root / entry.path().filename());
         for (const auto& entry : std::filesystem::directory_iterator(shipped / "Config"))
-            if (entry.path().filename() != "Level") {
+            if (entry.path().filename() != "Level" || m_Options.shippedLevels) {
                 if (entry.is_directory())
                     std::filesystem::create_directory_symlink(entry.path(), m_Root / "Config" / entry.path().filename());
                 else
