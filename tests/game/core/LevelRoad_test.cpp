@@ -32,8 +32,7 @@ using namespace pointerplay;
 class Road {
 public:
     explicit Road(int32_t level)
-        : w({.levels = {},
-             .shippedLevels = true,
+        : w({.shippedLevels = true,
              .fixtureCustomer = false,
              .fixtureTools = false,
              .fixturePanels = false,
