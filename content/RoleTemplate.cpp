@@ -4,6 +4,8 @@
 // Sections: the contract (names), the checks, attaching the components, the registration.
 #include "content/RoleTemplate.h"
 
+#include "content/RoleModel.h"
+
 #include <array>
 #include <set>
 #include <vector>
@@ -280,4 +282,4 @@ void RegisterRoleTemplate(RoleModelBuilder build) {
     });
 }
 
-void RegisterRoleTemplate() {}
+void RegisterRoleTemplate() { RegisterRoleTemplate(BuildRoleModel); }

@@ -26,6 +26,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -63,6 +64,17 @@ std::vector<Ref<platform::Renderer>> AllRenderers(GameObject& root) {
     std::vector<Ref<platform::Renderer>> out;
     for (platform::Renderer* r : root.GetComponentsInChildren<platform::Renderer>(true)) out.emplace_back(r);
     return out;
+}
+
+// A small trigger ball with a kinematic body: what the customer's face volumes feel of a tool. It
+// sits on layer 2, out of every ray the tools and the camera cast.
+void FeltBy(GameObject& object, const glm::vec3& centre, float radius) {
+    GameObject* feel = Empty(&object.transform(), "Touch", centre);
+    feel->SetLayer(platform::Physics::kIgnoreRaycastLayer);
+    auto* ball = feel->AddComponent<platform::SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = radius;
+    feel->AddComponent<platform::Rigidbody>()->isKinematic = true;
 }
 
 // The erase brush of the paint tools: a round stamp at full strength, so that a stamp applied in
@@ -103,6 +115,7 @@ GameObject* BuildTattoo() {
     Visual(l, "Lens", SphereMesh("LaserLens", 0.002f), red);
     GameObject* ray = Visual(l, "Ray", FrustumMesh("LaserRay", 0.0008f, 0.0012f, 0.035f, 8), beam, {0.0f, -0.035f, 0.0f});
     ray->SetActive(false);
+    FeltBy(*laser, glm::vec3(0.0f), 0.015f);
 
     control->point = &point->transform();
     control->isDisabled = false;
@@ -138,6 +151,7 @@ GameObject* BuildWrinkle() {
     Visual(h, "ArmRight", BoxMesh("RollerArm", {0.003f, 0.004f, 0.035f}), gold, {0.0185f, 0.0f, 0.0175f});
     Visual(h, "Neck", BoxMesh("RollerNeck", {0.04f, 0.004f, 0.004f}), gold);
     Visual(h, "Handle", FrustumMesh("RollerHandle", 0.006f, 0.0075f, 0.085f), handle, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
+    FeltBy(*head, {0.0f, 0.0f, 0.035f}, 0.02f);
 
     control->point = &point->transform();
     control->isDisabled = false;
@@ -169,6 +183,7 @@ GameObject* BuildEyeBag() {
     Visual(h, "Neck", FrustumMesh("WandNeck", 0.0025f, 0.0035f, 0.026f, 12), steel, {0.0f, 0.0f, 0.028f}, kAlongMinusZ);
     Visual(h, "Handle", FrustumMesh("WandHandle", 0.0065f, 0.0065f, 0.08f), handle, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
     Visual(h, "Band", FrustumMesh("WandBand", 0.007f, 0.007f, 0.008f), band, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
+    FeltBy(*head, {0.0f, 0.0f, 0.03f}, 0.02f);
 
     control->point = &point->transform();
     control->isDisabled = false;
