@@ -80,17 +80,16 @@ struct PaintStep {
         // over, as a player rubbing one spot: the brush paints every frame, the step goes on.
         const glm::vec2 size(texture->width(), texture->height());
         const glm::vec2 spot = (glm::vec2(listed[listed.size() / 2]) + 0.5f) / size;
+        std::vector<glm::vec2> ring;
         for (int i = 0; i < 8 * 2000; ++i) {
             const float a = static_cast<float>(i) * 0.785398f;
-            seeker->targets.push_back(spot + glm::vec2(std::cos(a), std::sin(a)) * 3.0f / size);
+            ring.push_back(spot + glm::vec2(std::cos(a), std::sin(a)) * 3.0f / size);
         }
+        seeker->AimAt(*face, std::move(ring));
         platform::Ref<BrushControl> tool(brush);
         seeker->tip = [tool, camera]() -> std::optional<glm::vec2> {
             if (!tool || !tool->point) return std::nullopt;
             return glm::vec2(camera->WorldToScreenPoint(tool->point->position()));
-        };
-        seeker->screenOf = [face, camera](glm::vec2 uv, glm::vec2 near) {
-            return pointerplay::ScreenPointOfUV(*face, uv, *camera, near);
         };
         seeker->settle = 1.1f;
         seeker->Start();
@@ -130,7 +129,7 @@ void BM_PaintStepFrameFingerUp(benchmark::State& bench) {
         bench.SkipWithError("the wrinkle step could not be reached");
         return;
     }
-    game.seeker->targets.clear();  // the finger lifts at its next frame
+    game.seeker->targetCount = 0;  // the finger lifts at its next frame
     game.engine.RunFrames(2);
     for (auto _ : bench) game.engine.Step();
 }

@@ -70,14 +70,13 @@ public:
             if (!tool || !tool->point) return std::nullopt;
             return glm::vec2(Camera().WorldToScreenPoint(tool->point->position()));
         };
-        seeker->screenOf = [this, part](glm::vec2 uv, glm::vec2 near) { return ScreenPointOfUV(*part, uv, Camera(), near); };
         // The laser paints within 0.05 of the skin, which its body reaches in a few frames; the
         // smoothing tools once the finger has been down for a second.
         seeker->settle = mode == EGameLevelMode::Tattoo ? 0.3f : 1.1f;
         platform::Input::AddSource(seeker);
         for (int attempt = 0; attempt < 4 && Exits() == exitsBefore; ++attempt) {
             ASSERT_NE(Check(), nullptr);
-            seeker->targets = Serpentine(Check()->Pixel, {mask->width(), mask->height()}, 2);
+            seeker->AimAt(*part, Serpentine(Check()->Pixel, {mask->width(), mask->height()}, 2));
             seeker->Start();
             ASSERT_TRUE(Wait([&] { return !seeker->Busy() || Exits() > exitsBefore; }, 120.0));
             Wait([&] { return Exits() > exitsBefore; }, 2.5);
@@ -104,15 +103,34 @@ public:
         auto blood = std::dynamic_pointer_cast<platform::Texture2D>(
             w.PartMaterial(materials->CurUseEPartType)->GetTexture(GameShader::Beauty::_BloodTex));
         ASSERT_NE(blood, nullptr);
+        // The spot: the texel of the configured blood colour nearest to the middle of them all.
         const platform::Color32 spot = platform::Color32::FromColor(w.Flow().GameConfig()->BloodColor);
-        std::optional<glm::vec2> target;
-        for (int y = 0; y < blood->height() && !target; ++y)
-            for (int x = 0; x < blood->width() && !target; ++x)
-                if (blood->RawPixels()[x + y * blood->width()] == spot)
-                    target = ScreenPointOfUV(*hand, {(x + 0.5f) / blood->width(), (y + 0.5f) / blood->height()}, Camera());
-        ASSERT_TRUE(target.has_value()) << "the blood spot does not show on the screen";
-        const glm::vec3 at = Camera().WorldToScreenPoint(syringe->transform().position());
-        finger->Press(glm::vec2(at)).MoveTo(*target, 400.0f).HoldFrames(5).Release();
+        std::vector<glm::ivec2> texels;
+        for (int y = 0; y < blood->height(); ++y)
+            for (int x = 0; x < blood->width(); ++x)
+                if (blood->RawPixels()[x + y * blood->width()] == spot) texels.push_back({x, y});
+        ASSERT_FALSE(texels.empty()) << "the blood mask has no texel of the blood colour";
+        glm::vec2 middle(0.0f);
+        for (const glm::ivec2& t : texels) middle += glm::vec2(t);
+        middle /= static_cast<float>(texels.size());
+        const glm::ivec2 centre = *std::min_element(texels.begin(), texels.end(), [&](glm::ivec2 a, glm::ivec2 b) {
+            return glm::distance(glm::vec2(a), middle) < glm::distance(glm::vec2(b), middle);
+        });
+        const glm::vec2 uv = (glm::vec2(centre) + 0.5f) / glm::vec2(blood->width(), blood->height());
+        // The syringe follows the finger's movement; steered until it stands over the spot for a
+        // few frames, then let go there.
+        platform::Ref<Injector> tool(syringe);
+        auto seeker = std::make_shared<SeekingFinger>();
+        seeker->tip = [this, tool]() -> std::optional<glm::vec2> {
+            if (!tool) return std::nullopt;
+            return glm::vec2(Camera().WorldToScreenPoint(tool->transform().position()));
+        };
+        seeker->settle = 0.0f;
+        seeker->AimAt(*hand, std::vector<glm::vec2>(6, uv));
+        platform::Input::AddSource(seeker);
+        seeker->Start();
+        ASSERT_TRUE(Wait([&] { return !seeker->Busy(); }, 10.0));
+        platform::Input::RemoveSource(seeker);
         ASSERT_TRUE(Wait([&] { return mode->GameState == InjectionModeData::EGameState::Take; }, 6.0));
         finger->Hold(0.2f).Press({540.0f, 900.0f}).Hold(1.0f).Release();
         ASSERT_TRUE(Wait([&] { return Exits() > exitsBefore; }, 4.0));
@@ -131,9 +149,9 @@ std::vector<std::string> SentKeys() {
 }  // namespace
 
 TEST(GameStateMgrRoadTest, AShippedLevelIsPlayedThroughWithThePointerAlone) {
-    // Level 1: a wrinkle and an eye-bag step on the face. (The hand's steps wait for the shipped
-    // customer model, whose hand rests where the hand's shots look.)
-    for (const int32_t level : {1}) {
+    // The shipped levels without a shaving step: 1 (wrinkle, eye bag), 0 (tattoo on the hand,
+    // injection), 5 (injection, wrinkle, tattoo), 3 (a single injection).
+    for (const int32_t level : {1, 0, 5, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
         Road road(level);
         FlowWorld& w = road.w;
@@ -185,7 +203,8 @@ TEST(GameStateMgrRoadTest, AShippedLevelIsPlayedThroughWithThePointerAlone) {
         ASSERT_TRUE(platform::UIFinger::ClickAndRun(w.engine, "Next"));
         const std::string index = std::to_string(level);
         EXPECT_EQ(SentKeys(), (std::vector<std::string>{"event_start_level" + index, "event_End_level" + index}));
-        EXPECT_EQ(platform::Prefs::GetInt("CurrentTaskIndex"), level + 1);
+        EXPECT_EQ(platform::Prefs::GetInt("CurrentTaskIndex"),
+                  (level + 1) % static_cast<int32_t>(Gamelevel::LevelDic().size()));  // past the last: the first
         EXPECT_TRUE(w.PanelOpen(GameDefine::UIHall));
         EXPECT_EQ(w.Customer(), nullptr);
         EXPECT_EQ(w.Flow().GameMode, EGameLevelMode::None);

@@ -72,18 +72,32 @@ inline std::vector<glm::vec2> Serpentine(const std::vector<glm::ivec2>& texels, 
     return path;
 }
 
-// A finger that steers a tool's tip over texture coordinates of a body part: every frame it looks
-// where the tip and its current target show on the screen and moves toward the target, at most
-// `speed` pixels a second, as a player's eye and hand do while the customer's head and the camera
-// move. It presses at the tip, holds still for `settle` seconds, visits every target it can see,
-// and lets go.
+// A finger that steers a tool's tip over a series of targets: every frame it looks where the tip
+// and its current target show on the screen and moves toward the target, at most `speed` pixels a
+// second, as a player's eye and hand do while the customer's head and the camera move. It presses
+// at the tip, holds still for `settle` seconds, visits every target it can see (each for two
+// frames within 2 pixels), and lets go.
 class SeekingFinger : public platform::InputSource {
 public:
-    std::function<std::optional<glm::vec2>()> tip;                  // the tip on the screen now
-    std::function<std::optional<glm::vec2>(glm::vec2 uv, glm::vec2 near)> screenOf;  // a target on the screen now
-    std::vector<glm::vec2> targets;
+    std::function<std::optional<glm::vec2>()> tip;  // the tip on the screen now
+    // Target `index` on the screen now (the one nearest `near` where there are several); empty
+    // while it cannot be seen.
+    std::function<std::optional<glm::vec2>(size_t index, glm::vec2 near)> screenOf;
+    size_t targetCount = 0;
     float speed = 300.0f;
     float settle = 1.0f;
+
+    // Targets that are texture coordinates of a body part's renderer.
+    void AimAt(platform::Renderer& part, std::vector<glm::vec2> uvs) {
+        auto shared = std::make_shared<std::vector<glm::vec2>>(std::move(uvs));
+        targetCount = shared->size();
+        platform::Ref<platform::Renderer> renderer(&part);
+        screenOf = [shared, renderer](size_t index, glm::vec2 near) -> std::optional<glm::vec2> {
+            platform::Camera* camera = platform::Camera::main();
+            if (!renderer || !camera) return std::nullopt;
+            return ScreenPointOfUV(*renderer, (*shared)[index], *camera, near);
+        };
+    }
 
     void Start() {
         m_Next = 0;
@@ -106,13 +120,13 @@ public:
             return;
         }
         std::optional<glm::vec2> at = tip();
-        if (!at || m_Next >= targets.size()) {
+        if (!at || m_Next >= targetCount) {
             out.push_back({platform::PointerEvent::Kind::Up, 0, m_Position});
             m_Down = m_Started = false;
             return;
         }
         if (realtime < m_MoveFrom && m_Next > 0) return;
-        std::optional<glm::vec2> target = screenOf(targets[m_Next], *at);
+        std::optional<glm::vec2> target = screenOf(m_Next, *at);
         if (!target) {
             // Hidden for now (the head turned it away): wait a little, then go on without it.
             if (++m_Blind > 20) Advance();
