@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "content/GameContent.h"
-#include "content/RoleTemplate.h"
 #include "content/SceneBuilder.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/Gamelevel.h"
@@ -28,7 +27,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/resources/Resources.h"
-#include "tests/game/character/RoleFixture.h"
 #include "tests/game/core/PointerPlay.h"
 
 namespace {
@@ -58,8 +56,6 @@ struct PaintStep {
         Gamelevel::ResetLevelDic();
         CameraConfig::ResetConfigDic();
         RegisterGameContent();
-        if (!platform::Resources::HasTemplate(kRoleTemplatePath))
-            RegisterRoleTemplate([](const std::string&, std::string*) { return rolefixture::BuildModel(); });
         platform::Prefs::SetInt("CurrentTaskIndex", 1);
         platform::Input::AddSource(seeker);
         engine.LoadScene(kFirstScene);

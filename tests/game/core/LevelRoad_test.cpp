@@ -9,7 +9,6 @@
 #include "FlowWorld.h"
 #include "PointerPlay.h"
 #include "analytics/ICMgr.h"
-#include "content/RoleTemplate.h"
 #include "game/core/GameDefine.h"
 #include "game/core/InjectionModeData.h"
 #include "game/tools/GameShader.h"
@@ -21,7 +20,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIFinger.h"
-#include "tests/game/character/RoleFixture.h"
 
 using namespace flowtest;
 
@@ -38,10 +36,6 @@ public:
              .fixturePanels = false,
              .coverageCheck = true,
              .storedIndex = level}) {
-        // The shipped customer model when it is there; else the same template over a model built
-        // in code in the shape the shipped one keeps.
-        if (!platform::Resources::HasTemplate(kRoleTemplatePath))
-            RegisterRoleTemplate([](const std::string&, std::string*) { return rolefixture::BuildModel(); });
         finger = platform::UIFinger::Finger();
     }
 
