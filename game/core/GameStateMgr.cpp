@@ -162,7 +162,6 @@ void GameStateMgr::ExitGame() {
     if (::GameManager* manager = GameIo::GameManager()) manager->EndSendEvent(CurrentLevelIndex());
     platform::GameObject::Destroy(Role.Get());
     GameModeData = nullptr;
-    RecordData.clear();
     RecordData = std::vector<std::shared_ptr<GameModeDataBase>>();
     TavoBasic::UI::UIMgr* ui = GameIo::UIMgr();
     ui->CloseAll(false);
