@@ -3,6 +3,11 @@
 // the UI root "Canvas" with its "Main" child, the step watcher and the entry point.
 #include "content/SceneBuilder.h"
 
+#include <string>
+#include <vector>
+
+#include "content/RoomModel.h"
+
 #include "game/character/CameraControl.h"
 #include "game/character/GameRoom0.h"
 #include "game/character/UICamera.h"
@@ -11,6 +16,7 @@
 #include "game/tools/BeautyMaster.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -56,6 +62,15 @@ void MakeUIRoot() {
 void MakeRoom() {
     platform::GameObject* room = platform::GameObject::Create("GameRoom0");
     room->AddComponent<GameRoom0>();
+    std::string error;
+    if (platform::GameObject* model = BuildRoomModel("Room/Room0.glb", &error)) {
+        // The model's set and chair hang from the marker itself; the file's own root goes.
+        const std::vector<platform::Transform*> parts = model->transform().children();
+        for (platform::Transform* part : parts) part->SetParent(&room->transform(), false);
+        platform::GameObject::Destroy(model);
+        return;
+    }
+    platform::Log::Warning("the room model is missing, the room stays empty: " + error);
     platform::GameObject* site = platform::GameObject::Create("SiteModel");
     site->transform().SetParent(&room->transform(), false);
 }

@@ -160,6 +160,7 @@ int RunPreviewCommand(const std::string& contentRoot, const PreviewOptions& o, s
     RoleModelParts parts = FindRoleModelParts(role);
     if (o.liftHand) parts.body->gameObject().AddComponent<LiftHand>()->target = parts.Find("Lift_Hand_R");
     parts.body->Play(o.state, 0, 0.0f);
+    parts.face->Play(o.faceState, 0, 0.0f);
     const int frames = std::max(1, static_cast<int>(std::lround(o.time * 60.0f)));
     engine.SetTargetFrameRate(60);
     engine.RunFrames(frames);

@@ -11,6 +11,7 @@ struct PreviewOptions {
     std::string out;                  // PNG file to write
     std::string camera = "Face";      // a camera shot of Config/Camera, or "front", "side", "hand"
     std::string state = "ZuoDaiJi";   // body animator state to show
+    std::string faceState = "Standby";  // face animator state
     float time = 0.5f;                // seconds into it
     bool seated = true;               // the customer at the chair (yaw 180) rather than at its spawn point
     float yaw = 180.0f;               // seated customer's yaw (100: turned for shaving)

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     previewCommand->add_option("--out", preview.out, "PNG file to write")->required();
     previewCommand->add_option("--camera", preview.camera, "A camera shot of Config/Camera, or front, side, hand");
     previewCommand->add_option("--state", preview.state, "Body animator state to show");
+    previewCommand->add_option("--face-state", preview.faceState, "Face animator state (eyelids) to show");
     previewCommand->add_option("--time", preview.time, "Seconds into the state");
     previewCommand->add_option("--yaw", preview.yaw, "Yaw of the seated customer (100: turned for shaving)");
     previewCommand->add_flag("!--standing", preview.seated, "The customer at its spawn point instead of the chair");

@@ -9,6 +9,7 @@
 
 #include "content/RoleModel.h"
 #include "content/ShaderLibrary.h"
+#include "platform/model/GltfReader.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -40,6 +41,13 @@ void BM_ReadModelFileBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadModelFileBytes)->Unit(benchmark::kMillisecond);
+
+// The glTF part alone: parse, meshes, PNG textures, animations.
+void BM_ReadModelAsset(benchmark::State& state) {
+    const std::string file = ContentRoot() + "/Role/Role0.glb";
+    for (auto _ : state) benchmark::DoNotOptimize(platform::LoadGltfModel(file).get());
+}
+BENCHMARK(BM_ReadModelAsset)->Unit(benchmark::kMillisecond);
 
 // From the file to a customer ready to play (read, parse, check, build, animators added).
 void BM_LoadCustomer(benchmark::State& state) {
