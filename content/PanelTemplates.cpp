@@ -1,41 +1,29 @@
-// Panel templates: a full-screen rect with the panel component, and the curtain's image.
+// Registration of the panel templates by their resource paths.
 #include "content/PanelTemplates.h"
 
+#include "content/PanelWidgets.h"
 #include "framework/ui/UIFade.h"
 #include "game/core/GameDefine.h"
-#include "game/ui/UIHall.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/UI.h"
+#include "platform/ui/Image.h"
 
-namespace {
-
-platform::GameObject* FullScreen(const char* name) {
-    platform::GameObject* object = platform::GameObject::Create(name);
-    object->SetLayer(5);
-    platform::RectTransform* rect = platform::RectTransform::Ensure(*object);
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    return object;
+platform::GameObject* BuildFadePanel() {
+    platform::GameObject* root = PanelWidgets::Root("UIFade");
+    platform::GameObject* curtain = PanelWidgets::Fill("Image", root);
+    platform::Image* image = PanelWidgets::AddImage(curtain, "", {0.0f, 0.0f, 0.0f, 0.0f});
+    auto* fade = root->AddComponent<TavoBasic::UI::UIFade>();
+    fade->image = platform::Ref<platform::Image>(image);
+    return root;
 }
 
-}  // namespace
-
 void RegisterPanelTemplates() {
-    platform::Resources::RegisterTemplate(GameDefine::UIHall, [] {
-        platform::GameObject* hall = FullScreen("UIHall");
-        hall->AddComponent<UIHall>();
-        return hall;
-    });
-    platform::Resources::RegisterTemplate(GameDefine::UIFade, [] {
-        platform::GameObject* root = FullScreen("UIFade");
-        platform::GameObject* curtain = FullScreen("Image");
-        curtain->transform().SetParent(&root->transform(), false);
-        auto* image = curtain->AddComponent<platform::Image>();
-        image->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
-        image->raycastTarget = false;
-        auto* fade = root->AddComponent<TavoBasic::UI::UIFade>();
-        fade->image = platform::Ref<platform::Image>(image);
-        return root;
-    });
+    using platform::Resources;
+    Resources::RegisterTemplate(GameDefine::UIHall, BuildHallPanel);
+    Resources::RegisterTemplate(GameDefine::UIFade, BuildFadePanel);
+    Resources::RegisterTemplate(GameDefine::UIGameProcess, BuildProcessPanel);
+    Resources::RegisterTemplate(GameDefine::UIGame_Injection, BuildInjectionPanel);
+    Resources::RegisterTemplate(GameDefine::UIGame_Tattoo, BuildTattooPanel);
+    Resources::RegisterTemplate(GameDefine::UIGame_Wrinkle, BuildWrinklePanel);
+    Resources::RegisterTemplate(GameDefine::UIGame_EyeBag, BuildEyeBagPanel);
+    Resources::RegisterTemplate(GameDefine::UIGameEnd, BuildEndPanel);
 }

@@ -1,8 +1,14 @@
-// The first scene's objects, as the scene file of the game would hold them: the room camera, the
-// UI camera, the UI root "Canvas" with its "Main" child, and the entry point.
+// The first scene's objects, as the scene file of the game would hold them: the room marker with
+// the site model, the camera rig (CameraControl on the root, the camera its child), the UI camera,
+// the UI root "Canvas" with its "Main" child, the step watcher and the entry point.
 #include "content/SceneBuilder.h"
 
+#include "game/character/CameraControl.h"
+#include "game/character/GameRoom0.h"
+#include "game/character/UICamera.h"
+#include "game/config/CameraConfig.h"
 #include "game/core/GlobalGenerator.h"
+#include "game/tools/BeautyMaster.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UI.h"
@@ -21,6 +27,11 @@ void MakeUIRoot() {
     platform::GameObject* uiCamera = MakeCamera("UICamera", "Untagged", true);
     uiCamera->SetLayer(5);
     uiCamera->transform().SetPosition({0.0f, 0.0f, -1000.0f});
+    // Drawn after the room camera and only the UI layer, so the room is not drawn twice.
+    auto* camera = uiCamera->GetComponent<platform::Camera>();
+    camera->SetDepth(1.0f);
+    camera->SetCullingMask(1 << 5);
+    uiCamera->AddComponent<UICamera>();
 
     platform::GameObject* root = platform::GameObject::Create("Canvas");
     root->SetLayer(5);
@@ -41,11 +52,40 @@ void MakeUIRoot() {
     rect->SetAnchoredPosition({0.0f, 0.0f});
 }
 
+// The room: its marker and the set that some shots hide ("SiteModel", found by the root template).
+void MakeRoom() {
+    platform::GameObject* room = platform::GameObject::Create("GameRoom0");
+    room->AddComponent<GameRoom0>();
+    platform::GameObject* site = platform::GameObject::Create("SiteModel");
+    site->transform().SetParent(&room->transform(), false);
+}
+
+// The rig starts at the hall shot, so the hall's first request for it leaves the camera standing.
+void MakeCameraRig() {
+    platform::GameObject* rig = platform::GameObject::Create("CameraControl");
+    platform::GameObject* lens = MakeCamera("Main Camera", "MainCamera", false);
+    lens->transform().SetParent(&rig->transform(), false);
+    auto* camera = lens->GetComponent<platform::Camera>();
+    camera->SetCullingMask(~(1 << 5));  // everything but the UI layer
+    const CameraConfig::Dictionary& shots = CameraConfig::ConfigDic();
+    if (auto hall = shots.find(ESceneType::UIHall); hall != shots.end() && hall->second) {
+        rig->transform().SetPosition(hall->second->pos);
+        rig->transform().SetEulerAngles(hall->second->rot);
+        camera->SetFieldOfView(hall->second->FOV);
+    }
+    auto* control = rig->AddComponent<CameraControl>();
+    control->Camera = platform::Ref<platform::Camera>(camera);
+    // The touch zoom eases in and settles.
+    control->touchMoveCurve = platform::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
 }  // namespace
 
 void BuildFirstScene() {
-    platform::GameObject* room = MakeCamera("Main Camera", "MainCamera", false);
-    room->transform().SetPosition({0.0f, 1.5f, -5.0f});
-    MakeUIRoot();
+    // The entry point first: its start makes the root object, which the room's start registers with.
     platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
+    MakeRoom();
+    MakeCameraRig();
+    MakeUIRoot();
+    platform::GameObject::Create("BeautyMaster")->AddComponent<BeautyMaster>();
 }

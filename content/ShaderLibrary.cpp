@@ -75,11 +75,26 @@ std::shared_ptr<platform::Shader> ReadDescriptor(const fs::path& file, std::stri
         properties.push_back(std::move(property));
     }
     auto shader = std::make_shared<platform::Shader>(doc["name"].get<std::string>(), std::move(properties));
+    if (doc.contains("queue")) {
+        const auto& q = doc["queue"];
+        if (q.is_number_integer()) {
+            shader->renderQueue = q.get<int>();
+        } else if (q == "Opaque") {
+            shader->renderQueue = 2000;
+        } else if (q == "Transparent") {
+            shader->renderQueue = 3000;
+        } else {
+            *error = "has a \"queue\" that is neither a number, \"Opaque\" nor \"Transparent\"";
+            return nullptr;
+        }
+    }
     for (const char* key : {"vertex", "fragment"}) {
         if (!doc.contains(key) || !doc[key].is_string()) continue;
-        std::string source;
-        if (ReadText(file.parent_path() / doc[key].get<std::string>(), &source))
-            (std::string(key) == "vertex" ? shader->vertexSource : shader->fragmentSource) = std::move(source);
+        const bool vertex = std::string(key) == "vertex";
+        const fs::path source = file.parent_path() / doc[key].get<std::string>();
+        (vertex ? shader->vertexFile : shader->fragmentFile) = source.string();
+        std::string text;
+        if (ReadText(source, &text)) (vertex ? shader->vertexSource : shader->fragmentSource) = std::move(text);
     }
     return shader;
 }

@@ -7,13 +7,13 @@
 
 namespace TavoBasic {
 
-std::shared_ptr<LogWriteOut> LogWriteOut::Create(Sink sink) {
-    std::shared_ptr<LogWriteOut> writer(new LogWriteOut(std::move(sink)));
+std::shared_ptr<LogWriteOut> LogWriteOut::Create(Sink sink, bool keepStackTrace) {
+    std::shared_ptr<LogWriteOut> writer(new LogWriteOut(std::move(sink), keepStackTrace));
     // The hook holds only a weak reference: the platform log may still be running a copy of it on
     // another thread after RemoveHook, and that call must not reach a destroyed writer.
     std::weak_ptr<LogWriteOut> weak = writer;
     writer->m_HookId = platform::Log::AddHook(
-        [weak](const std::string& message, const std::string& trace, platform::LogLevel level) {
+        [weak](const std::string& message, const platform::LogStack& trace, platform::LogLevel level) {
             if (auto self = weak.lock()) self->OnLogMessageThread(message, trace, level);
         });
     if (writer->m_Sink) writer->m_Writer = std::thread([raw = writer.get()] { raw->WriterLoop(); });
@@ -26,16 +26,19 @@ LogWriteOut::~LogWriteOut() {
     Release();
 }
 
-void LogWriteOut::OnLogMessageThread(const std::string& condition, const std::string& stackTrace,
+void LogWriteOut::OnLogMessageThread(const std::string& condition, const platform::LogStack& stackTrace,
                                      platform::LogLevel type) {
     if (!IsOpen.load()) return;
+    // Captured here, on the logging thread and outside the lock; looked up by whoever writes it.
+    LogItem item{condition, m_KeepStackTrace ? stackTrace.Capture() : platform::StackTrace(), type,
+                 std::chrono::system_clock::now()};
     {
         std::lock_guard lock(m_writeObject);
         if (m_vLogs.size() >= kMaxQueued) {
             m_vLogs.pop_front();
             ++m_Dropped;
         }
-        m_vLogs.push_back(LogItem{condition, stackTrace, type, std::chrono::system_clock::now()});
+        m_vLogs.push_back(std::move(item));
     }
     m_writeEvent.Set();
 }

@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libpng-dev libstb-dev
   libsdl2-dev libegl-dev libgles-dev libmpg123-dev libcli11-dev libboost-stacktrace-dev
   libfreetype-dev fonts-dejavu-core libtinygltf-dev
+  libegl-mesa0 libgl1-mesa-dri libgles2
   clang libclang-rt-14-dev xvfb xauth
 )
 missing=()

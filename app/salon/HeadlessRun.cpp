@@ -1,47 +1,62 @@
-// Boot order of a run: data folder and store, content, engine, the first scene's entry point.
+// A headless run: the simulated clock for a number of frames, with pictures drawn through EGL
+// surfaceless when asked for.
 #include "app/salon/HeadlessRun.h"
 
 #include <iostream>
+#include <memory>
 
-#include "app/salon/Trace.h"
-#include "content/GameContent.h"
-#include "game/core/GameIo.h"
-#include "logging/LogHelper.h"
-#include "logging/XDebug.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/files/Paths.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/resources/Resources.h"
+#include "app/salon/GameRun.h"
+#include "app/salon/Screenshot.h"
 
-int RunHeadless(const SalonOptions& o) {
-    const std::string content = platform::Resources::FindContentRoot(o.contentDir);
-    if (content.empty()) {
-        std::cerr << "salon: no readable content folder"
-                  << (o.contentDir.empty() ? std::string(" next to the executable (use --content DIR)")
-                                           : " at " + o.contentDir)
-                  << "\n";
-        return 1;
+namespace {
+
+class HeadlessDriver final : public RunDriver {
+public:
+    explicit HeadlessDriver(const SalonOptions& o) : m_Options(o) {}
+
+    bool Prepare(std::string* error) override {
+        if (m_Options.screenshot.empty() && m_Options.screenshotsDir.empty()) return true;
+        m_Pictures = PictureTaker::Create(m_Options.width, m_Options.height, error);
+        return m_Pictures != nullptr;
     }
-    platform::Resources::SetContentRoot(content);
-    if (!o.dataDir.empty()) platform::Paths::SetDataDir(o.dataDir);
-    std::string storeError;
-    if (!platform::Prefs::Open("", &storeError))
-        std::cerr << "salon: " << storeError << "; playing on defaults, nothing will be saved\n";
 
-    TavoBasic::LogHelper::Init();
-    TavoBasic::XDebug::SetMask(o.logChannels);
-    if (o.seed) platform::Random::InitState(*o.seed);
-    InstallTraces(o.trace);
-
-    {
-        platform::Engine engine;
-        RegisterGameContent();
-        engine.LoadScene(kFirstScene);
-        engine.RunFrames(o.frames);
-        GameIo::Reset();
+    int Run(platform::Engine& engine) override {
+        std::unique_ptr<StepPictures> steps;
+        if (m_Pictures) {
+            std::string error;
+            if (!m_Pictures->CompileShaders(&error)) {
+                std::cerr << "salon: " << error << "\n";
+                return 1;
+            }
+            if (!m_Options.screenshotsDir.empty()) {
+                steps = std::make_unique<StepPictures>(*m_Pictures, m_Options.screenshotsDir);
+                if (!steps->Ready(&error)) {
+                    std::cerr << "salon: " << error << "\n";
+                    return 1;
+                }
+                steps->Attach(engine);
+            }
+        }
+        engine.RunFrames(m_Options.frames);
+        if (steps && steps->failed()) return 1;
+        if (!m_Options.screenshot.empty()) {
+            std::string error;
+            if (!m_Pictures->Save(m_Options.screenshot, &error)) {
+                std::cerr << "salon: " << error << "\n";
+                return 1;
+            }
+        }
+        return 0;
     }
-    RemoveTraces();
-    platform::Prefs::Close();
-    return 0;
+
+private:
+    const SalonOptions& m_Options;
+    std::unique_ptr<PictureTaker> m_Pictures;
+};
+
+}  // namespace
+
+int RunHeadless(const SalonOptions& options) {
+    HeadlessDriver driver(options);
+    return RunGame(options, driver);
 }

@@ -22,21 +22,43 @@ bool ParseWhole(const std::string& text, uint64_t& out) {
     return value.has_value();
 }
 
+// "WxH" (or with "×"), each side a whole number from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t split = text.find('x');
+    size_t skip = 1;
+    if (split == std::string::npos) {
+        split = text.find("\u00d7");
+        skip = 2;
+    }
+    if (split == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!ParseWhole(text.substr(0, split), w) || !ParseWhole(text.substr(split + skip), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
-    CLI::App app{"salon: the beautician game. Without --headless it opens a window; with it, it runs on a "
-                 "simulated clock.",
+    CLI::App app{"salon: the beautician game. Without --headless it opens a window (the mouse is the finger); "
+                 "with it, it runs on a simulated clock.",
                  "salon"};
     app.set_help_all_flag("--help-all", "Every option of every command");
     app.footer(
         "Data commands:\n"
         "  salon data list [--data-dir DIR]         every stored key with its kind and value, sorted by key\n"
         "  salon data reset [--data-dir DIR] [--yes]  delete the saved progress (asks unless --yes)\n"
-        "\nExit status: 0 done, 1 failure (no content, unreadable store), 2 usage error.");
-    std::string traceList, mask, frames, seed;
+        "\nExit status: 0 done, 1 failure (no content, no display, no GL, a shader that does not compile),"
+        " 2 usage error.");
+    std::string traceList, mask, frames, seed, size;
     app.add_flag("--headless", o.headless, "Run without a window on the simulated clock");
-    app.add_option("--frames", frames, "Frames to run headless (default 600)")->type_name("N");
+    app.add_option("--frames", frames, "Frames to run (headless: default 600; windowed: until the window closes)")->type_name("N");
+    app.add_option("--size", size, "Window size in pixels, also the size of headless pictures (default 540x960)")->type_name("WxH");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
+    app.add_option("--screenshots", o.screenshotsDir,
+                   "Headless: write a PNG at each step's entry and exit and at the end panel")->type_name("DIR");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)")->type_name("DIR");
     app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")->type_name("DIR");
     app.add_option("--seed", seed, "Seed of the game's randomness")->type_name("N");
@@ -70,6 +92,15 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
             return 2;
         }
         o.frames = static_cast<int>(n);
+        o.framesGiven = true;
+    }
+    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
+        std::cerr << "salon: --size: \"" << size << "\" is not a size WxH (for example 540x960)\n";
+        return 2;
+    }
+    if (!o.screenshotsDir.empty() && !o.headless) {
+        std::cerr << "salon: --screenshots needs --headless\n";
+        return 2;
     }
     if (!seed.empty()) {
         uint64_t n = 0;

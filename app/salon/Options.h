@@ -1,4 +1,4 @@
-// The salon command line: options of a headless run and of the data commands.
+// The salon command line: options of windowed play, of a headless run and of the data commands.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,10 @@ struct SalonOptions {
     Command command = Command::Play;
     bool headless = false;
     int frames = 600;
+    bool framesGiven = false;  // windowed play runs until the window closes unless --frames is given
+    int width = 540, height = 960;  // the window, and the size of headless pictures
+    std::string screenshot;         // the last frame as PNG
+    std::string screenshotsDir;     // a PNG at each step's entry and exit and at the end panel
     std::string dataDir;
     std::string contentDir;
     std::optional<uint64_t> seed;

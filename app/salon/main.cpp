@@ -1,9 +1,8 @@
 // salon: the game executable. Windowed play, a headless run, and the data commands.
-#include <iostream>
-
 #include "app/salon/DataCommand.h"
 #include "app/salon/HeadlessRun.h"
 #include "app/salon/Options.h"
+#include "app/salon/WindowedRun.h"
 
 int main(int argc, char** argv) {
     SalonOptions options;
@@ -13,9 +12,5 @@ int main(int argc, char** argv) {
         case SalonOptions::Command::DataReset: return RunDataReset(options);
         case SalonOptions::Command::Play: break;
     }
-    if (!options.headless) {
-        std::cerr << "salon: the windowed game is not available in this build yet; run with --headless\n";
-        return 2;
-    }
-    return RunHeadless(options);
+    return options.headless ? RunHeadless(options) : RunWindowed(options);
 }

@@ -64,7 +64,6 @@ void AudioMgr::Stop(const std::string& name, float Fadeout) {
                                                   if (as) as->SetVolume(v);
                                               },
                                               0.0f, Fadeout)
-                             .SetEase(platform::Ease::Linear)
                              .SetTarget(*as.Get())
                              .OnComplete([as] {
                                  if (as) as->Stop();

@@ -55,8 +55,9 @@ public:
     // Plays the clip at path `name` on a source chosen by `type` (see GetAS), filed under `aType`.
     // A path with no audio clip logs "no audio:<path>" on channel 0x80000000 and takes no source.
     void Play(const std::string& name, bool loop, PlayType type, AudioType aType);
-    // Fades every playing source filed under `name` to silence over `Fadeout` seconds of game time,
-    // then stops it. Sources of that path that are not playing are left alone.
+    // Fades every playing source filed under `name` to silence over `Fadeout` seconds of game time
+    // with a tween of the default easing, then stops it. Sources of that path that are not playing
+    // are left alone.
     void Stop(const std::string& name, float Fadeout);
 
     // Stores the volume of a kind and applies it at once to that kind's playing sources; sources not

@@ -2,8 +2,10 @@
 #include "framework/common/FsmStateMachine.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "logging/StringFormat.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
 namespace TavoBasic::FSM {
@@ -34,13 +36,11 @@ void State::RemoveTransition(ITransition* t) { std::erase(transitions, t); }
 StateMachine::StateMachine(std::string name, StateUpdate* ticker) : State(std::move(name)), m_Ticker(ticker) {}
 
 StateMachine::~StateMachine() {
-    if (auto* ticker = Ticker()) {
+    if (auto* ticker = m_Ticker.Get()) {
         ticker->updateEvent.Remove(this);
         if (_current) ticker->updateEvent.Remove(_current);
     }
 }
-
-StateUpdate* StateMachine::Ticker() const { return m_Ticker ? m_Ticker : StateUpdate::Instance(); }
 
 void StateMachine::AddState(IState* s) {
     if (!s || std::find(allStates.begin(), allStates.end(), s) != allStates.end()) return;
@@ -50,7 +50,6 @@ void StateMachine::AddState(IState* s) {
 }
 
 void StateMachine::RemoveState(IState* s) {
-    if (_current == s) return;  // the running state stays
     std::erase(allStates, s);
     if (_default == s) _default = allStates.empty() ? nullptr : allStates.front();
 }
@@ -74,7 +73,8 @@ void StateMachine::MachineStart() {
     if (!_current) _current = _default;
     onStateUpdate.Add(this, [this] { CheckCurrentTransition(); });
     onStateUpdate.Add(this, [this] { CheckAnyStateTransition(); });
-    auto* ticker = Ticker();
+    if (!m_Ticker) m_Ticker = platform::Ref<StateUpdate>(StateUpdate::Current());
+    auto* ticker = m_Ticker.Get();
     if (ticker) ticker->updateEvent.Add(this, [this] { OnStateUpdate(); });
     if (_current) {
         _current->OnStateEnter(nullptr);
@@ -101,7 +101,7 @@ void StateMachine::CheckAnyStateTransition() {
 }
 
 void StateMachine::SwitchState(ITransition* t) {
-    auto* ticker = Ticker();
+    auto* ticker = m_Ticker.Get();
     IState* from = t->From();
     IState* to = t->To();
     if (ticker && from) ticker->updateEvent.Remove(from);
@@ -190,29 +190,45 @@ void ParameterManager::Clear() {
 }
 
 namespace {
-StateUpdate*& CurrentTicker() {
-    static StateUpdate* instance = nullptr;
+platform::Ref<StateUpdate>& CurrentTicker() {
+    static platform::Ref<StateUpdate> instance;
     return instance;
 }
 }  // namespace
 
-StateUpdate::StateUpdate() { CurrentTicker() = this; }
+StateUpdate* StateUpdate::Instance() { return CurrentTicker().Get(); }
 
-StateUpdate::~StateUpdate() {
-    if (CurrentTicker() == this) CurrentTicker() = nullptr;
+StateUpdate* StateUpdate::Current() {
+    if (StateUpdate* live = Instance()) return live;
+    if (!platform::Engine::TryCurrent()) return nullptr;
+    return platform::GameObject::Create("StateUpdate")->AddComponent<StateUpdate>();
 }
 
-StateUpdate* StateUpdate::Instance() { return CurrentTicker(); }
+void StateUpdate::Awake() { CurrentTicker() = platform::Ref<StateUpdate>(this); }
 
-void StateUpdate::Tick(float deltaTime) {
-    if (stateDeltaTime < 0) {
-        updateEvent.Invoke();
-        return;
-    }
-    m_Elapsed += deltaTime;
-    if (m_Elapsed >= stateDeltaTime) {
-        m_Elapsed = 0;
-        updateEvent.Invoke();
+void StateUpdate::OnEnable() { m_Loop = StartCoroutine(Loop()); }
+
+// A component disabled on an active object keeps its routines; the loop must not run twice once
+// it is enabled again.
+void StateUpdate::OnDisable() { StopCoroutine(m_Loop); }
+
+void StateUpdate::OnDestroy() {
+    if (CurrentTicker().Get() == this) CurrentTicker().Reset();
+}
+
+platform::Routine StateUpdate::Loop() {
+    for (;;) {
+        if (stateDeltaTime == -1)
+            co_await platform::WaitForEndOfFrame{};
+        else
+            co_await platform::WaitForSeconds{stateDeltaTime};
+        try {
+            updateEvent.Invoke();
+        } catch (const std::exception& e) {
+            platform::Log::Error(std::string("exception in StateUpdate.updateEvent: ") + e.what());
+        } catch (...) {
+            platform::Log::Error("unknown exception in StateUpdate.updateEvent");
+        }
     }
 }
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
 namespace TavoBasic::FSM {
 
 class IState;
@@ -110,7 +114,8 @@ class StateUpdate;
 
 class StateMachine : public State, public IStateMachine {
 public:
-    // Ticks on `ticker` (StateUpdate::Instance() when none).
+    // Ticks on `ticker`; without one, MachineStart takes StateUpdate::Instance(), making a ticker
+    // when none exists.
     explicit StateMachine(std::string name, StateUpdate* ticker = nullptr);
     ~StateMachine() override;
 
@@ -122,6 +127,8 @@ public:
 
     // Not owned; added once. The first state added becomes the default.
     void AddState(IState* s);
+    // Takes the state off AllStates (the default moves to the first state left). The running state
+    // may be removed too: it stays current, and ticking, until a transition leaves it.
     void RemoveState(IState* s);
     // Logs "未找到{0}名称的状态" and returns null when no state has the name.
     IState* FindStateWithName(const std::string& name) const;
@@ -134,13 +141,11 @@ public:
     void SwitchState(ITransition* t);
 
 private:
-    StateUpdate* Ticker() const;
-
     IState* _current = nullptr;
     IState* _default = nullptr;
     std::vector<IState*> allStates;
     std::vector<ITransition*> anyStateTransitions;
-    StateUpdate* m_Ticker;
+    platform::Ref<StateUpdate> m_Ticker;
 };
 
 class ParameterManager {
@@ -161,22 +166,28 @@ private:
     std::map<std::string, bool> boolParameter;
 };
 
-// The ticker: every stateDeltaTime seconds (-1: every frame) it calls updateEvent. The owner of the frame
-// (a component's update, a tool's loop, a test) calls Tick with the frame's delta time.
-class StateUpdate {
+// The ticker, a component: while enabled on an active object it loops, waiting stateDeltaTime seconds
+// of game time (-1: until the end of the frame) and then calling updateEvent. The loop starts when
+// the component is enabled and dies with the object's deactivation; enabling it again restarts it.
+// A handler's exception ends that tick's call only (it is logged); the loop goes on.
+class StateUpdate : public platform::Component {
 public:
-    StateUpdate();
-    ~StateUpdate();
-    // The most recently created ticker.
+    // The most recently created live ticker, or null.
     static StateUpdate* Instance();
-
-    void Tick(float deltaTime);
+    // Instance(), or a new ticker on a new scene object "StateUpdate" when there is none.
+    static StateUpdate* Current();
 
     float stateDeltaTime = -1;
     EventList updateEvent;
 
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
 private:
-    float m_Elapsed = 0;
+    platform::Routine Loop();
+    platform::RoutineHandle m_Loop;
 };
 
 }  // namespace TavoBasic::FSM

@@ -11,8 +11,10 @@ void LogicBlockBase::OnUpdate() {
 void LogicBlockBase::OnEnd() {
     OnBlockEnd();
     if (!cc) return;
+    // Unloaded at once: a block entered again, or the next block's load, never meets a half-cleared
+    // cache. `clearing` stays set only while the clear has not called back.
     clearing = true;
-    cc->OnClearOver = [this] { clearing = false; };
+    cc->Clear([this] { clearing = false; });
 }
 
 }  // namespace TavoBasic::Common

@@ -28,8 +28,8 @@ public:
     }
 
     void OnUpdate() final;
-    // A block that is left unloads its cache one item per frame; LogicBlockMgr keeps updating it
-    // until that is done (`clearing` false again).
+    // A block that is left clears its cache (CacheCenter::Clear) with `clearing` set until the clear
+    // calls back; LogicBlockMgr keeps updating a left block while it is still clearing.
     void OnEnd() final;
 
 protected:

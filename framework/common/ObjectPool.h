@@ -4,6 +4,7 @@
 #include <climits>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace TavoBasic::Common {
@@ -23,7 +24,8 @@ public:
     void SetMaxLimit(int v) { maxLimit = v; }
     int MaxLimit() const { return maxLimit; }
 
-    // An idle object, or a new one when the create function answers at once; none otherwise.
+    // An idle object, or a new one when the create function answers at once; none otherwise (a
+    // create function that answers later gives its object to nobody: use GetAsync for that).
     std::optional<TValue> Get() {
         if (!pool.empty()) {
             TValue value = std::move(pool.front());
@@ -63,9 +65,18 @@ public:
 private:
     std::optional<TValue> Create() {
         if (!creatFun) return std::nullopt;
-        std::optional<TValue> captured;
-        creatFun([&captured](TValue value) { captured = std::move(value); });
-        return captured;
+        // The callback may be kept and called after Get has returned: it owns its slot, and an
+        // answer that comes once Get is over is dropped (Get already answered none).
+        struct Slot {
+            std::optional<TValue> value;
+            bool open = true;
+        };
+        auto slot = std::make_shared<Slot>();
+        creatFun([slot](TValue value) {
+            if (slot->open) slot->value = std::move(value);
+        });
+        slot->open = false;
+        return std::move(slot->value);
     }
     void CreateAsync(std::function<void(std::optional<TValue>)> callback) {
         if (!creatFun) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     explicit operator bool() const { return m_Function && *m_Function; }
     bool operator==(const MessageCallback& other) const { return m_Function == other.m_Function; }
     const void* Identity() const { return m_Function.get(); }
+    // The wrapped callable's type, which names the function a handler was made in.
+    const std::type_info& TargetType() const { return m_Function ? m_Function->target_type() : typeid(void); }
 
 private:
     std::shared_ptr<Function> m_Function;

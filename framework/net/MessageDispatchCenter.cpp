@@ -1,24 +1,43 @@
 // Handler table.
 #include "framework/net/MessageDispatchCenter.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 
 namespace TavoBasic::Net {
 
+namespace {
+// The handler's callable type in full: for a lambda it names the function that made it.
+std::string HandlerName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    return result;
+}
+}  // namespace
+
 void MessageDispatchCenter::RegisterRequest(int32_t mainId, int32_t subId, enSocketType socketType,
                                             MessageCallback callBack) {
     bool repeated = false;
+    const std::type_info* stored = nullptr;
     {
         std::lock_guard lock(m_Mutex);
         auto& handlers = m_dirRequest_PacketBase[socketType][Key(mainId, subId)];
         repeated = !handlers.empty();
+        if (repeated) stored = &handlers.front().TargetType();
         handlers.assign(1, std::move(callBack));
     }
     if (repeated && XDebug::Active(LogHelper::Net))
-        XDebug::LogError(StringFormat("消息注册了多次回调:{0},{1},{2}", mainId, subId, "handler"), LogHelper::Net);
+        XDebug::LogError(StringFormat("消息注册了多次回调:{0},{1},{2}", mainId, subId, HandlerName(*stored)),
+                         LogHelper::Net);
 }
 
 void MessageDispatchCenter::UnRegisterRequest(int32_t mainId, int32_t subId, enSocketType socketType,

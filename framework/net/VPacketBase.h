@@ -288,7 +288,7 @@ template <class A>
 void VPacketBase::ArrayPacket(A& array, int64_t size, int64_t size1) {
     int64_t actual = 0, asked = 0;
     if (!ArrayDims(array, size, size1, actual, asked)) {
-        LogNet(StringFormat("数组实际长度不够:{0},{1},{2}", "Array", actual, asked));
+        LogNet(StringFormat("数组实际长度不够:{0},{1},{2}", DemangledName(typeid(A)), actual, asked));
         return;
     }
     using E = std::remove_cv_t<typename detail::ElementOf<A>::type>;
@@ -313,7 +313,7 @@ template <class A>
 void VPacketBase::ArrayPacketed(A& array, int64_t size, int64_t size1) {
     int64_t actual = 0, asked = 0;
     if (!ArrayDims(array, size, size1, actual, asked)) {
-        LogNet(StringFormat("数组实际长度不够:{0},{1},{2}", "Array", actual, asked));
+        LogNet(StringFormat("数组实际长度不够:{0},{1},{2}", DemangledName(typeid(A)), actual, asked));
         return;
     }
     using E = std::remove_cv_t<typename detail::ElementOf<A>::type>;

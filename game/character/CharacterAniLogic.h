@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     platform::Ref<platform::Animator> m_animator;
     bool isPause = false;
     std::deque<int32_t> m_animQueue;
+    // The base layer's clips, read by the first tick that finds some and kept from then on.
+    std::optional<std::vector<std::shared_ptr<platform::AnimationClip>>> mClips;
     bool IsPlayRunAction = false;
     ECharacterAnimId lastType = ECharacterAnimId::Idle;
 
@@ -44,4 +47,12 @@ public:
     void CloseLeftEye();
     void CloseRightEye();
     void EyeDefault();
+
+    void Start() override;
+    // The tick runs after the animation update, so it sees the transitions this frame started.
+    void LateUpdate() override;
+
+private:
+    // The animator when it can play now; null otherwise.
+    platform::Animator* Ready() const;
 };

@@ -1,5 +1,8 @@
-// Placeholder bodies: to be written.
+// Publishes the UI camera.
 #include "game/character/UICamera.h"
 
-platform::Camera* UICamera::main() { return nullptr; }
-void UICamera::Awake() {}
+#include "platform/camera/Camera.h"
+
+platform::Camera* UICamera::main() { return s_Main.Get(); }
+
+void UICamera::Awake() { s_Main = platform::Ref<platform::Camera>(GetComponent<platform::Camera>()); }

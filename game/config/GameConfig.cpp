@@ -82,7 +82,7 @@ int32_t GameConfig::CurrentIndex() const {
 }
 
 void GameConfig::CurrentIndex(int32_t value) {
-    const auto n = static_cast<int32_t>(Gamelevel::LevelDic().size());
+    const int32_t n = Gamelevel::LevelCount();
     if (n > 0 && value >= n) value %= n;
     platform::Prefs::SetInt(kCurrentTaskIndexKey, value);
 }

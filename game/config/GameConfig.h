@@ -108,7 +108,8 @@ public:
 
     // levelIndex in test mode, else the stored "CurrentTaskIndex" (0 when absent).
     int32_t CurrentIndex() const;
-    // Wraps v to v mod n (n levels in the index) when v >= n > 0, then stores it, also in test mode.
+    // Wraps v to v mod n (n level files in the index, an unreadable one included) when v >= n > 0,
+    // then stores it, also in test mode.
     void CurrentIndex(int32_t value);
     int32_t GameCount() const;
     void GameCount(int32_t value);

@@ -14,11 +14,19 @@ bool IsSingleInjection(const Gamelevel& level) {
 void GameData::LoadGameLevle(::GameConfig& config,
                              const std::function<bool(const std::shared_ptr<Gamelevel>&)>& handOver) {
     const Gamelevel::Dictionary& levels = Gamelevel::LevelDic();
-    // One pass over all levels at most, so content made only of single injection steps cannot hang.
-    size_t skipsLeft = levels.size();
+    // One pass over all level files at most, so content made only of single injection steps (or of
+    // unreadable files) cannot hang.
+    int32_t skipsLeft = Gamelevel::LevelCount();
     for (;;) {
-        if (config.GameCount() <= 0) isGuide = true;
         const int32_t index = config.CurrentIndex();
+        if (const std::string* broken = Gamelevel::BrokenLevel(index); broken && skipsLeft > 0) {
+            // An unreadable level is no game: reported, passed over, and the next level loads.
+            Util::EditorDisplayDialog(*broken, "", nullptr, nullptr);
+            --skipsLeft;
+            DoneGameLevle(config);
+            continue;
+        }
+        if (config.GameCount() <= 0) isGuide = true;
         auto found = levels.find(index);
         m_CurLevel = found == levels.end() ? nullptr : found->second;
         if (!m_CurLevel)

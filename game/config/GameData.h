@@ -29,8 +29,9 @@ public:
     // Loads the level of GameConfig::CurrentIndex, counts one game and hands the level to the
     // GameManager. While the game-active flag is off, a level that is a single injection step is
     // done at once and the next one loaded; that skip stops after one pass over all levels, so
-    // content made only of such levels cannot hang the hall. An index with no level leaves curLevel
-    // null and is reported.
+    // content made only of such levels cannot hang the hall. A level file that cannot be read is
+    // reported when its turn comes and passed over without counting a game (the index moves on to
+    // the next level). An index with no level file leaves curLevel null and is reported.
     void LoadGameLevle();
     // CurrentIndex + 1, wrapped past the last level.
     void DoneGameLevle();

@@ -15,6 +15,8 @@ namespace {
 
 struct LevelIndex {
     Gamelevel::Dictionary levels;
+    // Level files that exist but cannot be read, by number: the report shown when their turn comes.
+    std::map<int32_t, std::string> broken;
     bool built = false;
 };
 LevelIndex& Index() {
@@ -112,7 +114,7 @@ bool ReadScalar(const Json& root, const char* key, T& out, std::string* error) {
 }
 
 // Builds the index; false (after reporting) when it must not be cached.
-bool Build(Gamelevel::Dictionary& levels) {
+bool Build(Gamelevel::Dictionary& levels, std::map<int32_t, std::string>& broken) {
     std::map<int32_t, std::string> files;
     for (const auto& asset : platform::Resources::LoadAllText("Config/Level")) {
         std::optional<int32_t> number = Gamelevel::LevelNumber(asset->name);
@@ -131,8 +133,10 @@ bool Build(Gamelevel::Dictionary& levels) {
         auto level = std::make_shared<Gamelevel>();
         std::string error;
         if (!Gamelevel::FromJsonText(asset->text, *level, &error)) {
-            Util::EditorDisplayDialog("关卡配置读取失败：" + asset->file + ": " + error + " (level skipped)", "",
-                                      nullptr, nullptr);
+            // Its number stays taken, so the levels after it keep theirs and the wrap still reaches them.
+            std::string report = "关卡配置读取失败：" + asset->file + ": " + error + " (level skipped)";
+            Util::EditorDisplayDialog(report, "", nullptr, nullptr);
+            broken[*number] = std::move(report);
             continue;
         }
         level->name = asset->name;
@@ -147,18 +151,34 @@ const Gamelevel::Dictionary& Gamelevel::LevelDic() {
     LevelIndex& index = Index();
     if (!index.built) {
         Dictionary levels;
-        if (Build(levels)) {
+        std::map<int32_t, std::string> broken;
+        if (Build(levels, broken)) {
             index.levels = std::move(levels);
+            index.broken = std::move(broken);
             index.built = true;
         } else {
             index.levels.clear();
+            index.broken.clear();
         }
     }
     return index.levels;
 }
 
+int32_t Gamelevel::LevelCount() {
+    const Dictionary& levels = LevelDic();
+    return static_cast<int32_t>(levels.size() + Index().broken.size());
+}
+
+const std::string* Gamelevel::BrokenLevel(int32_t number) {
+    LevelDic();
+    const auto& broken = Index().broken;
+    auto found = broken.find(number);
+    return found == broken.end() ? nullptr : &found->second;
+}
+
 void Gamelevel::ResetLevelDic() {
     Index().levels.clear();
+    Index().broken.clear();
     Index().built = false;
 }
 

@@ -32,10 +32,15 @@ public:
     using Dictionary = std::map<int32_t, std::shared_ptr<Gamelevel>>;
 
     // Level number -> level, built on first use from every asset of "Config/Level" and cached for the
-    // run. A level file that cannot be read is reported and left out. Two assets with the same
-    // number, or a name without digits, fail the whole index: it is reported, an empty dictionary is
-    // returned, nothing is cached and the next use tries again.
+    // run. A level file that cannot be read is reported and left out of the dictionary, but keeps its
+    // number (LevelCount, BrokenLevel). Two assets with the same number, or a name without digits,
+    // fail the whole index: it is reported, an empty dictionary is returned, nothing is cached and the
+    // next use tries again.
     static const Dictionary& LevelDic();
+    // The number of level files in the index, readable or not: the count the level index wraps at.
+    static int32_t LevelCount();
+    // The report of the level file of that number when it exists but cannot be read; else null.
+    static const std::string* BrokenLevel(int32_t number);
     // Forgets the cached index (tests, tools, a content reload).
     static void ResetLevelDic();
 

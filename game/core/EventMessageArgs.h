@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 class EventMessageArgs {
 public:
@@ -18,12 +19,15 @@ public:
     bool CheckMessage(const std::string& key) const;
     // The value, or an empty std::any when the key is absent.
     std::any GetMessage(const std::string& key) const;
-    // The value as T. Absent key: T's zero value for value types, nullptr for pointer types.
+    // The value as T. Absent key: T's zero value for value types, nullptr for pointer types. An
+    // object type (a pointer or a shared_ptr) also gives nullptr when the key holds nothing (nullptr).
     // A value of another kind raises std::bad_any_cast to the caller.
     template <class T>
     T GetMessage(const std::string& key) const {
         const std::any value = GetMessage(key);
         if (!value.has_value()) return T{};
+        if constexpr (IsObjectType<T>)
+            if (value.type() == typeid(std::nullptr_t)) return T{};
         return std::any_cast<T>(value);
     }
     // Shares the other record's dictionary: later changes and disposal affect both.
@@ -35,5 +39,12 @@ public:
     std::shared_ptr<std::map<std::string, std::any>> messages;
 
 private:
+    template <class T>
+    struct IsSharedPtr : std::false_type {};
+    template <class U>
+    struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
+    template <class T>
+    static constexpr bool IsObjectType = std::is_pointer_v<T> || IsSharedPtr<T>::value;
+
     std::map<std::string, std::any>& Live() const;
 };

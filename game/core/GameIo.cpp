@@ -12,6 +12,8 @@
 #include "game/core/GameDefine.h"
 #include "game/core/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/Texture2D.h"
 #include "platform/resources/AssetLoader.h"
 
 using platform::Ref;
@@ -107,4 +109,29 @@ void GameIo::Reset() {
     e.gameManager.Reset();
     e.sceneManager.Reset();
     e.audioMgr.Reset();
+}
+
+namespace {
+bool SameColor(const glm::vec4& x, const glm::vec4& y) {
+    const glm::vec4 d = x - y;
+    return glm::dot(d, d) < 1e-10f;
+}
+}  // namespace
+
+int GameIo::ContrastTexture2D(const platform::Texture2D* a, const platform::Texture2D* b) {
+    if (!a || !b || a->width() != b->width() || a->height() != b->height()) {
+        platform::Log::Error("图片大小不一");
+        return 1;
+    }
+    int counted = 0;
+    int matching = 0;
+    for (int x = 0; x < a->width(); ++x)
+        for (int y = 0; y < a->height(); ++y) {
+            const glm::vec4 colour = a->GetPixel(x, y);
+            if (SameColor(colour, glm::vec4(0.0f))) continue;
+            ++counted;
+            if (SameColor(colour, b->GetPixel(x, y))) ++matching;
+        }
+    if (counted == 0) return 100;
+    return static_cast<int>(static_cast<float>(matching) / static_cast<float>(counted) * 100.0f);
 }

@@ -11,6 +11,7 @@ class GameData;
 class PhoneData;
 namespace platform {
 class AssetLoader;
+class Texture2D;
 }
 namespace TavoBasic::UI {
 class UIMgr;
@@ -33,6 +34,12 @@ public:
     static ::PhoneData* PhoneData();
     // Not cached: always GameManager()->gameConfig (null without a root object).
     static ::GameConfig* GameConfig();
+
+    // The share of `a`'s texels other than transparent black whose colour `b` has at the same place
+    // (channels squared and summed below 1e-10), in percent, truncated. Textures of different
+    // sizes (or a missing one) log "图片大小不一" and give 1. When `a` is all transparent black there
+    // is nothing to disagree with: 100. Both must be CPU-readable.
+    static int ContrastTexture2D(const platform::Texture2D* a, const platform::Texture2D* b);
 
     // Drops every cached entry (a new engine run in the same process: tests, tools).
     static void Reset();

@@ -12,8 +12,9 @@ class Gamelevel;
 class PlayerBehaviour;
 
 // A plain object made by GameStateMgr when a step is entered and kept in its record list until the
-// level ends. Main thread only.
-class GameModeDataBase {
+// level ends. Modes are made through CreateData (shared ownership): their delayed actions hold them
+// weakly and do nothing once the level has dropped them. Main thread only.
+class GameModeDataBase : public std::enable_shared_from_this<GameModeDataBase> {
 public:
     virtual ~GameModeDataBase() = default;
 

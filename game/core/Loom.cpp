@@ -11,8 +11,7 @@
 std::atomic<int> Loom::numThreads{0};
 
 namespace {
-platform::Ref<Loom> g_Current;       // main thread
-std::atomic<bool> g_HasCurrent{false};  // what workers may read
+platform::Ref<Loom> g_Current;  // main thread
 // "Initialised" is per engine run: a run that made its Loom does not make another after it is disabled.
 uint64_t g_InitializedFor = 0;
 
@@ -41,26 +40,26 @@ Loom::Queues& Loom::SharedQueues() {
 
 void Loom::Awake() {
     g_Current = platform::Ref<Loom>(this);
-    g_HasCurrent = true;
     g_InitializedFor = platform::Engine::Current().runId();
 }
 
 void Loom::OnDisable() {
-    if (g_Current.Get() == this) {
-        g_Current.Reset();
-        g_HasCurrent = false;
-    }
+    if (g_Current.Get() == this) g_Current.Reset();
 }
 
 void Loom::QueueOnMainThread(std::function<void()> action) { QueueOnMainThread(std::move(action), 0.0f); }
 
+// Queued whether or not an instance exists: actions wait in the queues until an instance drains
+// them (the first one made, or the next engine run's).
 void Loom::QueueOnMainThread(std::function<void()> action, float time) {
-    if (!g_HasCurrent.load()) return;
     Queues& q = SharedQueues();
     if (time != 0.0f) {
-        // Game time is read here, so delayed items are queued from the main thread only.
+        // Game time is read here, so delayed items are queued from the main thread only. Without a
+        // running engine the clock of the next run, which starts at 0, is meant.
+        const platform::Engine* engine = platform::Engine::TryCurrent();
+        const float now = engine ? static_cast<float>(engine->time()) : 0.0f;
         std::lock_guard lock(q.delayedLock);
-        q._delayed.push_back({platform::Time::time() + time, std::move(action)});
+        q._delayed.push_back({now + time, std::move(action)});
     } else {
         std::lock_guard lock(q.actionsLock);
         q._actions.push_back(std::move(action));
@@ -90,7 +89,8 @@ void Loom::Update() {
         _currentActions.clear();
         _currentActions.swap(q._actions);
     }
-    for (auto& action : _currentActions) action();
+    // Each action is guarded on its own: one that throws is logged and the others of the frame run.
+    for (auto& action : _currentActions) platform::Engine::Guard("a main-thread action", this, action);
     _currentActions.clear();
 
     const float now = platform::Time::time();
@@ -101,6 +101,6 @@ void Loom::Update() {
         for (auto& item : q._delayed) (item.time <= now ? _currentDelayed : keep).push_back(std::move(item));
         q._delayed.swap(keep);
     }
-    for (auto& item : _currentDelayed) item.action();
+    for (auto& item : _currentDelayed) platform::Engine::Guard("a delayed main-thread action", this, item.action);
     _currentDelayed.clear();
 }

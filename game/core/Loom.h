@@ -22,7 +22,9 @@ public:
     static Loom* Current();
     // Makes the "Loom" object once per engine run, from the main thread.
     static void Initialize();
-    // Thread-safe: queue an action for the main thread, at once or after `time` seconds of game time.
+    // Thread-safe: queue an action for the main thread, at once or after `time` seconds of game time
+    // (the delayed form from the main thread only). Actions queued while no instance exists (before
+    // the first Current, or after it was disabled) wait for the next instance that drains the queue.
     static void QueueOnMainThread(std::function<void()> action);
     static void QueueOnMainThread(std::function<void()> action, float time);
     // Starts a worker job; blocks (polling every 1 ms) while maxThreads jobs are running.

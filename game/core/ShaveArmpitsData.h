@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 
 struct ShaveArmpitsConfig;
+class IKData;
 namespace platform {
 class GameObject;
 }
@@ -21,4 +22,7 @@ public:
     void CameraOver() {}
 
     const ShaveArmpitsConfig* curConfig() const;
+
+private:
+    std::shared_ptr<IKData> m_HandIK;  // the raised right hand's goal, hardened 1.5 s into the step
 };

@@ -10,6 +10,7 @@ list(APPEND game_sources
     core/GlobalGenerator.cpp
     core/InjectionModeData.cpp
     core/Loom.cpp
+    core/ModeSteps.cpp
     core/ShaveArmpitsData.cpp
     core/TattooModeData.cpp
     core/Util.cpp

@@ -4,11 +4,22 @@
 #include <glm/vec2.hpp>
 
 #include "framework/ui/UIGameBase.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class GameObject;
+class RectTransform;
+}  // namespace platform
 
 class UIGame_Wrinkle : public TavoBasic::UI::UIGameBase {
 public:
+    platform::Ref<platform::GameObject> rayImage;          // the marker
+    platform::Ref<platform::RectTransform> RectTransform;  // the panel area for pointer conversion
+
     // The live panel (set when it is created), or null.
     static UIGame_Wrinkle* Main();
+
+    void Awake() override;
 
     // Screen point in pixels; the marker is placed through the UI camera.
     void UpdateRayPos(glm::vec2 screenPoint);

@@ -86,6 +86,9 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // After the object's transform got a new parent (`oldParent` may be null), for the components of
+    // the object that moved (not its descendants).
+    virtual void OnTransformParentChanged(Transform* /*oldParent*/) {}
 
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}

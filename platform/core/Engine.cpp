@@ -413,11 +413,19 @@ void Engine::ActivateTree(GameObject& object) {
 
 void Engine::DeactivateTree(GameObject& object) {
     if (!object.m_ActiveSelf) return;  // its subtree was already inactive
+    object.m_Deactivating = true;
     for (auto& c : object.m_Components) {
         StopRoutines(*c);
         DisableComponent(*c);
     }
     for (Transform* t : object.m_Transform.children()) DeactivateTree(t->gameObject());
+    object.m_Deactivating = false;
+}
+
+bool Engine::LeavingHierarchy(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (t->gameObject().m_Deactivating) return true;
+    return false;
 }
 
 // ---- routines ----
@@ -462,7 +470,9 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     auto handle = routine.Release();
     if (!handle) return {};
-    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying) {
+    // An object being deactivated still reads as active in its OnDisable calls; a routine started
+    // there would run on an inactive object.
+    if (!owner.gameObject().activeInHierarchy() || owner.m_Destroying || LeavingHierarchy(owner.gameObject())) {
         Log::Warning("StartCoroutine on " + owner.TypeName() + " of inactive object \"" + owner.name() +
                      "\" is ignored");
         handle.destroy();
@@ -595,16 +605,19 @@ void Engine::ProcessDestroys() {
             if (Component* c = ref.Get()) DestroyComponentNow(*c);
         std::vector<Ref<GameObject>> objects;
         objects.swap(m_DestroyObjects);
-        bool any = false;
+        std::vector<Transform*> roots;
         for (auto& ref : objects)
             if (GameObject* o = ref.Get()) {
                 DestroyNow(*o);
-                any = true;
+                roots.push_back(&o->m_Transform);
             }
-        if (any)
+        if (!roots.empty()) {
+            // Detached together, before their memory goes: one sweep of each parent's child list.
+            Transform::DetachForDestroy(roots);
             m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
                                            [](const std::unique_ptr<GameObject>& o) { return !o->m_Life->alive; }),
                             m_Objects.end());
+        }
     }
 }
 
@@ -646,7 +659,7 @@ void Engine::DestroyNow(GameObject& root) {
         for (auto& c : o->m_Components) c->m_Life->alive = false;
         o->m_Life->alive = false;
     }
-    root.m_Transform.DetachForDestroy();
+    // The root leaves its parent's child list with the pass's other roots (ProcessDestroys).
 }
 
 // ---- search and scenes ----
@@ -655,12 +668,12 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : m_Objects)
-            if (!o->m_Destroying && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
+            if (o->m_Life->alive && o->name() == nameOrPath && o->activeInHierarchy()) return o.get();
         return nullptr;
     }
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (const auto& o : m_Objects) {
-        if (o->m_Destroying || o->transform().parent() || o->name() != rootName) continue;
+        if (!o->m_Life->alive || o->transform().parent() || o->name() != rootName) continue;
         if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1)))
             if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -670,14 +683,14 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (o->m_Life->alive && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& o : m_Objects)
-        if (!o->m_Destroying && !o->transform().parent()) out.push_back(o.get());
+        if (o->m_Life->alive && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 

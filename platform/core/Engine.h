@@ -146,11 +146,13 @@ public:
     void RegisterSceneBuilder(std::string name, std::function<void()> builder);
     bool LoadScene(const std::string& name);
 
-    // Search of the loaded scenes (objects kept across loads included), in creation order.
+    // Search of the loaded scenes (objects kept across loads included), in creation order. Like every
+    // lookup, it still finds an object or component whose destruction is queued, until that takes
+    // effect at the end of the frame.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& object : m_Objects) {
-            if (object->IsDestroying() || (!includeInactive && !object->activeInHierarchy())) continue;
+            if (!object->Life()->alive || (!includeInactive && !object->activeInHierarchy())) continue;
             if (T* t = object->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -159,7 +161,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& object : m_Objects) {
-            if (object->IsDestroying() || (!includeInactive && !object->activeInHierarchy())) continue;
+            if (!object->Life()->alive || (!includeInactive && !object->activeInHierarchy())) continue;
             for (T* t : object->GetComponents<T>()) out.push_back(t);
         }
         return out;
@@ -220,6 +222,7 @@ private:
     void ActivateTree(GameObject& object);
     void DeactivateTree(GameObject& object);
     bool ResumeOne(RoutineState& state);
+    static bool LeavingHierarchy(const GameObject& object);
     void FlushDeferredAttach();
 
     EngineOptions m_Options;

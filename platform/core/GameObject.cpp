@@ -63,20 +63,25 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-void GameObject::OnParentChanged() {
-    Transform* parent = m_Transform.parent();
-    if (!parent) return;
-    Scene* scene = parent->gameObject().m_Scene;
-    std::vector<Transform*> stack{&m_Transform};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->gameObject().m_Scene = scene;
-        for (Transform* c : t->children()) stack.push_back(c);
+void GameObject::OnParentChanged(Transform* oldParent) {
+    if (Transform* parent = m_Transform.parent()) {
+        Scene* scene = parent->gameObject().m_Scene;
+        std::vector<Transform*> stack{&m_Transform};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject().m_Scene = scene;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
     }
+    // By index: a handler may add components.
+    for (size_t i = 0; i < m_Components.size(); ++i)
+        if (Component* c = m_Components[i].get(); c && !IsGone(*c)) c->OnTransformParentChanged(oldParent);
 }
 
-bool GameObject::IsGone(const Component& c) { return c.m_Destroying || !c.m_Life->alive; }
+// A component waiting for its end-of-frame destruction is still found: destruction takes effect at
+// the end of the frame, when its OnDestroy runs and its handles read absent.
+bool GameObject::IsGone(const Component& c) { return !c.m_Life->alive; }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;

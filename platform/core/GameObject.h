@@ -61,7 +61,8 @@ public:
         Attach(std::move(component));
         return raw;
     }
-    // The first live component of kind T (or derived from it), or nullptr.
+    // The first live component of kind T (or derived from it), or nullptr. One whose destruction is
+    // queued is still found until it takes effect at the end of the frame.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_Components)
@@ -109,7 +110,7 @@ public:
     const std::shared_ptr<LifeToken>& Life() const { return m_Life; }
 
     // Engine use.
-    void OnParentChanged();
+    void OnParentChanged(Transform* oldParent);
 
 private:
     friend class Engine;
@@ -134,6 +135,9 @@ private:
     int m_Layer = 0;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    // Set while SetActive(false) tells this object's components: they still see the object as
+    // active, but nothing may start on it any more.
+    bool m_Deactivating = false;
     Scene* m_Scene = nullptr;
     Transform m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;

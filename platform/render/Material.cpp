@@ -140,4 +140,14 @@ std::vector<std::string> Material::GetTexturePropertyNames() const {
     return {names.begin(), names.end()};
 }
 
+std::vector<std::string> Material::GetSetPropertyNames() const {
+    std::set<std::string> names;
+    for (const auto& [name, value] : m_Floats) names.insert(name);
+    for (const auto& [name, value] : m_Colors) names.insert(name);
+    for (const auto& [name, value] : m_Vectors) names.insert(name);
+    for (const auto& [name, value] : m_Matrices) names.insert(name);
+    for (const auto& [name, slot] : m_Textures) names.insert(name);
+    return {names.begin(), names.end()};
+}
+
 }  // namespace platform

@@ -54,6 +54,8 @@ public:
     glm::vec2 GetTextureOffset(std::string_view property) const;
     // Names of the texture properties set on this material or declared by its shader, sorted.
     std::vector<std::string> GetTexturePropertyNames() const;
+    // Names of every property written on this material (any kind), sorted; declared-only ones are not.
+    std::vector<std::string> GetSetPropertyNames() const;
 
     // "_MainTex" and "_Color".
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }

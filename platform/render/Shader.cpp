@@ -44,4 +44,10 @@ std::shared_ptr<Shader> Shader::Register(std::shared_ptr<Shader> shader) {
 
 void Shader::ClearRegistry() { Registry().clear(); }
 
+std::vector<std::shared_ptr<Shader>> Shader::All() {
+    std::vector<std::shared_ptr<Shader>> all;
+    for (const auto& [name, shader] : Registry()) all.push_back(shader);
+    return all;
+}
+
 }  // namespace platform

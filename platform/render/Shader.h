@@ -29,12 +29,19 @@ public:
 
     std::string vertexSource;
     std::string fragmentSource;
+    // Where the sources came from, for compiler messages (empty for shaders made in code).
+    std::string vertexFile;
+    std::string fragmentFile;
+    // Draw order: below 2500 opaque (drawn first, front to back), from 2500 on blended (back to front).
+    int renderQueue = 2000;
 
     // The registered shader of this name, or null (logged as a warning naming it).
     static std::shared_ptr<Shader> Find(std::string_view name);
     // Registers (or replaces) a shader under its name and returns it.
     static std::shared_ptr<Shader> Register(std::shared_ptr<Shader> shader);
     static void ClearRegistry();
+    // Every registered shader, by name.
+    static std::vector<std::shared_ptr<Shader>> All();
 
 private:
     std::string m_Name;

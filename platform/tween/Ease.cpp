@@ -29,14 +29,42 @@ float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-// Elastic: a decaying sine. `amplitude` below 1 counts as 1 (it must reach the end value).
+// Elastic: a sine that decays away from the end (Out) or grows into the start (In). `amplitude`
+// below 1 counts as 1 (it must reach the end value); `s` shifts the phase so the curve meets 0 and 1.
+// Each kind has its own formula: mirroring Out gives In only at amplitude 1.
+struct ElasticShape {
+    float a, p, s;
+};
+ElasticShape Elastic(float amplitude, float period, float defaultPeriod) {
+    const float p = period > 0.0f ? period : defaultPeriod;
+    const float a = amplitude < 1.0f ? 1.0f : amplitude;
+    return {a, p, p / (2.0f * kPi) * std::asin(1.0f / a)};
+}
+
 float OutElastic(float t, float amplitude, float period) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
-    const float p = period > 0.0f ? period : 0.3f;
-    const float a = amplitude < 1.0f ? 1.0f : amplitude;
-    const float s = p / (2.0f * kPi) * std::asin(1.0f / a);
-    return a * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * kPi) / p) + 1.0f;
+    const ElasticShape e = Elastic(amplitude, period, 0.3f);
+    return e.a * std::pow(2.0f, -10.0f * t) * std::sin((t - e.s) * (2.0f * kPi) / e.p) + 1.0f;
+}
+
+float InElastic(float t, float amplitude, float period) {
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    const ElasticShape e = Elastic(amplitude, period, 0.3f);
+    const float u = t - 1.0f;
+    return -(e.a * std::pow(2.0f, 10.0f * u) * std::sin((u - e.s) * (2.0f * kPi) / e.p));
+}
+
+// The period is stretched by 1.5 by default, the two halves being one curve of twice the pace.
+float InOutElastic(float t, float amplitude, float period) {
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    const ElasticShape e = Elastic(amplitude, period, 0.45f);
+    const float u = 2.0f * t - 1.0f;
+    const float wave = std::sin((u - e.s) * (2.0f * kPi) / e.p);
+    if (u < 0.0f) return -0.5f * e.a * std::pow(2.0f, 10.0f * u) * wave;
+    return 0.5f * e.a * std::pow(2.0f, -10.0f * u) * wave + 1.0f;
 }
 
 constexpr std::array<std::string_view, 32> kNames = {
@@ -108,12 +136,9 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
             const float u = 2.0f * t - 2.0f;
             return 0.5f * (std::sqrt(std::max(0.0f, 1.0f - u * u)) + 1.0f);
         }
-        case Ease::InElastic: return 1.0f - OutElastic(1.0f - t, overshoot, period);
+        case Ease::InElastic: return InElastic(t, overshoot, period);
         case Ease::OutElastic: return OutElastic(t, overshoot, period);
-        case Ease::InOutElastic:
-            // The period is stretched by 1.5 over the two halves, as an in-out curve of twice the pace.
-            if (t < 0.5f) return 0.5f * (1.0f - OutElastic(1.0f - 2.0f * t, overshoot, period > 0 ? period : 0.45f));
-            return 0.5f * OutElastic(2.0f * t - 1.0f, overshoot, period > 0 ? period : 0.45f) + 0.5f;
+        case Ease::InOutElastic: return InOutElastic(t, overshoot, period);
         case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
         case Ease::OutBack: {
             const float u = t - 1.0f;

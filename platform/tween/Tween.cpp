@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -15,6 +18,19 @@ namespace {
 // Game time is a sum of frame lengths and durations are floats (0.1f is not 0.1); a 1 s tween at
 // 100 fps must still end on the 100th frame, so boundaries allow ten microseconds, far below a frame.
 constexpr double kTimeSlack = 1e-5;
+
+// A callback's exception ends that callback only: the tween goes on to its next step and its end,
+// as every engine callback does.
+void Call(const std::function<void()>& fn, const char* what) {
+    if (!fn) return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("exception in a tween's ") + what + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("unknown exception in a tween's ") + what);
+    }
+}
 }  // namespace
 
 float TweenCore::Eased(float linear) const {
@@ -34,7 +50,7 @@ void TweenCore::Advance(double dt) {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        Call(onStart, "OnStart");
         if (killed || complete) return;
     }
     elapsed += dt;
@@ -62,27 +78,27 @@ void TweenCore::ApplyAt(double time) {
         const int newly = loops - completedLoops;
         completedLoops = loops;
         applyLoop(1.0f, loops - 1);
-        if (onUpdate) onUpdate();
-        for (int i = 0; i < newly && onStepComplete && !killed; ++i) onStepComplete();
+        Call(onUpdate, "OnUpdate");
+        for (int i = 0; i < newly && onStepComplete && !killed; ++i) Call(onStepComplete, "OnStepComplete");
         if (!killed) Finish();
         return;
     }
     if (duration <= 0.0f) {  // endless and of no length: hold the end of a loop
         applyLoop(1.0f, 0);
-        if (onUpdate) onUpdate();
+        Call(onUpdate, "OnUpdate");
         return;
     }
     const int newly = loopIndex - completedLoops;
     completedLoops = loopIndex;
     applyLoop(position, loopIndex);
-    if (onUpdate) onUpdate();
-    for (int i = 0; i < newly && onStepComplete && !killed; ++i) onStepComplete();
+    Call(onUpdate, "OnUpdate");
+    for (int i = 0; i < newly && onStepComplete && !killed; ++i) Call(onStepComplete, "OnStepComplete");
 }
 
 void TweenCore::Finish() {
     complete = true;
-    if (onComplete) onComplete();
-    if (onKill) onKill();
+    Call(onComplete, "OnComplete");
+    Call(onKill, "OnKill");
 }
 
 void TweenCore::Kill(bool completeIt) {
@@ -102,12 +118,12 @@ void TweenCore::Kill(bool completeIt) {
         completedLoops = loops < 0 ? completedLoops + 1 : loops;
         complete = true;
         killed = true;
-        if (onComplete) onComplete();
-        if (onKill) onKill();
+        Call(onComplete, "OnComplete");
+        Call(onKill, "OnKill");
         return;
     }
     killed = true;
-    if (onKill) onKill();
+    Call(onKill, "OnKill");
 }
 
 }  // namespace detail

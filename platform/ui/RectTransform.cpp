@@ -132,6 +132,11 @@ void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {
     corners[3] = t.TransformPoint({r.xMax(), r.yMin(), 0.0f});
 }
 
+void RectTransform::OnTransformParentChanged(Transform* oldParent) {
+    const RectTransform* old = oldParent ? Of(oldParent->gameObject()) : nullptr;
+    Changed(RectFor(old ? old->rect() : Rect{}));
+}
+
 void RectTransform::Changed(const Rect& before) {
     Rect now = rect();
     if (before == now) return;

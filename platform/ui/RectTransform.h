@@ -59,6 +59,10 @@ public:
     // Sets the size along an axis, keeping the anchors (and the pivot's place).
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+    // A new parent is a new rectangle to lay out in: the children follow as for any change of this
+    // rectangle (a panel built on its own and then put under the canvas lays out its corners).
+    void OnTransformParentChanged(Transform* oldParent) override;
+
 private:
     glm::vec2 AnchorReference(const Rect& parent) const;
     Rect RectFor(const Rect& parent) const;

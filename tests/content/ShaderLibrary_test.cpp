@@ -46,6 +46,16 @@ TEST_F(ShaderLibraryTest, ShippedShadersCarryTheirProperties) {
         for (const char* property : c.properties) EXPECT_NE(shader->FindProperty(property), nullptr) << property;
     }
     EXPECT_EQ(platform::Shader::Find("Game/Beauty")->FindProperty("_Fade")->defaultValue.x, 1.0f);
+    // Sources are read with the files they came from (compiler messages name them), and the queue.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shader);
+        auto shader = platform::Shader::Find(c.shader);
+        EXPECT_FALSE(shader->vertexSource.empty());
+        EXPECT_FALSE(shader->fragmentSource.empty());
+        EXPECT_TRUE(shader->vertexFile.ends_with("Shaders/Surface.vert")) << shader->vertexFile;
+    }
+    EXPECT_EQ(platform::Shader::Find("Game/Liquid")->renderQueue, 3000);
+    EXPECT_EQ(platform::Shader::Find("Game/Beauty")->renderQueue, 2000);
 }
 
 TEST_F(ShaderLibraryTest, BrokenDescriptorIsSkipped) {
@@ -55,7 +65,9 @@ TEST_F(ShaderLibraryTest, BrokenDescriptorIsSkipped) {
     std::ofstream(root / "Shaders" / "A.json") << R"({"name": "Test/A", "properties": [{"name": "x", "type": "Float"}]})";
     std::ofstream(root / "Shaders" / "B.json") << R"({"name": "Test/B", "properties": [{"name": "y", "type": "Nope"}]})";
     std::ofstream(root / "Shaders" / "C.json") << "not json";
+    std::ofstream(root / "Shaders" / "D.json") << R"({"name": "Test/D", "queue": "Sometimes"})";
     EXPECT_EQ(RegisterShaders(root.string()), 1);
+    EXPECT_EQ(platform::Shader::Find("Test/D"), nullptr);
     EXPECT_NE(platform::Shader::Find("Test/A"), nullptr);
     EXPECT_EQ(platform::Shader::Find("Test/B"), nullptr);
     fs::remove_all(root);

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/render/PngCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +22,10 @@ struct Result {
     std::string out;  // standard output and standard error together
 };
 
-Result Salon(const std::string& args) {
+// `environment` goes before the program ("NAME=value ...", or an env command).
+Result Salon(const std::string& args, const std::string& environment = "") {
     Result r;
-    const std::string command = std::string(SALON_BIN) + " " + args + " 2>&1";
+    const std::string command = environment + (environment.empty() ? "" : " ") + std::string(SALON_BIN) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer;
@@ -55,6 +60,10 @@ TEST_F(SalonCliTest, UsageErrorsExitTwoNamingTheOption) {
         {"--headless --trace nope", "--trace"},
         {"--headless --log-channels 0xZZ", "--log-channels"},
         {"--headless --seed -3", "--seed"},
+        {"--headless --size 540", "--size"},
+        {"--headless --size 0x960", "--size"},
+        {"--headless --size wide", "--size"},
+        {"--screenshots pictures", "--screenshots"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -62,13 +71,55 @@ TEST_F(SalonCliTest, UsageErrorsExitTwoNamingTheOption) {
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
     }
-    EXPECT_EQ(Salon("").code, 2);  // no window in this build
 }
 
 TEST_F(SalonCliTest, FailuresExitOne) {
     Result r = Salon("--headless --frames 1 --data-dir " + dir.string() + " --content /nonexistent/salon-content");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("/nonexistent/salon-content"), std::string::npos) << r.out;
+
+    // No display for the window, no GL for pictures: one line each, and nothing else to say.
+    Result window = Salon("--frames 1 " + Common(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(window.code, 1);
+    EXPECT_EQ(window.out, "salon: no display: no X or Wayland server to open a window on (set DISPLAY, or use --headless)\n");
+    Result noGl = Salon("--headless --frames 1 --screenshot " + (dir / "x.png").string() + " " + Common(),
+                        "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json");
+    EXPECT_EQ(noGl.code, 1);
+    EXPECT_EQ(noGl.out.rfind("salon: cannot draw pictures: no EGL device", 0), 0u) << noGl.out;
+    EXPECT_EQ(std::count(noGl.out.begin(), noGl.out.end(), '\n'), 1) << noGl.out;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST_F(SalonCliTest, AShaderThatDoesNotCompileIsNamedWithItsFile) {
+    const fs::path copy = dir / "content";
+    fs::create_directories(dir);
+    fs::copy(content, copy, fs::copy_options::recursive);
+    std::ofstream(copy / "Shaders" / "Standard.frag") << "#version 300 es\nvoid main() { not glsl }\n";
+    Result r = Salon("--headless --frames 1 --screenshot " + (dir / "x.png").string() + " --data-dir " +
+                     (dir / "data").string() + " --content " + copy.string());
+    if (r.out.find("no EGL device") != std::string::npos) GTEST_SKIP() << r.out;
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("shader Game/Standard does not compile: " + (copy / "Shaders" / "Standard.frag").string()),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST_F(SalonCliTest, AHeadlessScreenshotIsTheLastFrame) {
+    const fs::path file = dir / "shots" / "hall.png";
+    Result r = Salon("--headless --frames 20 --size 108x192 --screenshot " + file.string() + " " + Common());
+    if (r.out.find("no EGL device") != std::string::npos) GTEST_SKIP() << r.out;
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string error;
+    auto picture = platform::LoadPng(file.string(), &error);
+    ASSERT_NE(picture, nullptr) << error;
+    EXPECT_EQ(picture->width(), 108);
+    EXPECT_EQ(picture->height(), 192);
+    // The hall: the room camera's background fills what nothing covers (top corner).
+    const glm::vec4 top = picture->GetPixel(2, 189);
+    EXPECT_NEAR(top.r, 0.19f, 0.02f);
+    EXPECT_NEAR(top.g, 0.30f, 0.02f);
+    EXPECT_NEAR(top.b, 0.47f, 0.02f);
 }
 
 TEST_F(SalonCliTest, AFirstHeadlessRunLoadsALevelAndTheDataListShowsIt) {
@@ -112,7 +163,7 @@ TEST_F(SalonCliTest, HelpListsEveryOption) {
     Result r = Salon("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--content", "--seed", "--log-channels",
-                               "--trace", "list", "reset", "--yes"})
+                               "--trace", "--size", "--screenshot", "--screenshots", "list", "reset", "--yes"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/resources/AssetLoader.h"
 #include "platform/resources/Resources.h"
+#include "platform/tween/Ease.h"
 #include "tests/logging/LogCapture.h"
 
 namespace TavoBasic::Common {
@@ -206,10 +207,13 @@ TEST_F(AudioMgrTest, StopFadesPlayingSourcesToSilenceThenStopsThem) {
 
     mgr->Stop(kLong, 0.5f);
     Run(0.25);
+    // Halfway through, the fade stands where the tweens' default easing puts it.
+    const float halfway = 1.0f - platform::EaseValue(platform::DefaultEase(), 0.5f);
+    ASSERT_NE(platform::DefaultEase(), platform::Ease::Linear);
     for (size_t i : {0u, 1u}) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Source(i)->isPlaying());
-        EXPECT_NEAR(Source(i)->volume(), 0.5f, 0.03f);
+        EXPECT_NEAR(Source(i)->volume(), halfway, 0.02f);
     }
     Run(0.25);
     for (size_t i : {0u, 1u}) {

@@ -285,7 +285,7 @@ TEST_F(LogicBlockMgrTest, SwitchEndsTheOldBlockAndHandsTheParameterToTheNewOne) 
     EXPECT_EQ(log, (std::vector<std::string>{"enter menu", "end menu", "enter play level3", "update play"}));
 }
 
-TEST_F(LogicBlockMgrTest, LeftBlockUnloadsItsCacheInTheBackground) {
+TEST_F(LogicBlockMgrTest, LeftBlockUnloadsItsCacheAtOnce) {
     auto menu = std::make_shared<Block>("menu", log);
     menu->cc = std::make_shared<CacheCenter>();
     menu->cc->AddReadyCache(Asset("a", "Cfg/A"));
@@ -301,17 +301,96 @@ TEST_F(LogicBlockMgrTest, LeftBlockUnloadsItsCacheInTheBackground) {
     EXPECT_EQ(loader.LiveHandles(), 2u);
 
     LogicBlockMgr::Goto("play");
-    EXPECT_EQ(LogicBlockMgr::LastCloseBlock(), menu.get());
-    EXPECT_TRUE(menu->clearing);
-    LogicBlockMgr::OnUpdate();
-    EXPECT_EQ(loader.LiveHandles(), 1u);  // one item per frame
-    LogicBlockMgr::OnUpdate();
+    EXPECT_EQ(LogicBlockMgr::LastCloseBlock(), menu.get()) << "it had cached data";
     EXPECT_EQ(loader.LiveHandles(), 0u);
-    LogicBlockMgr::OnUpdate();
     EXPECT_FALSE(menu->clearing);
     EXPECT_FALSE(menu->HaveCache());
+    EXPECT_FALSE(menu->cc->OnClearOver) << "no unload left pending in the cache";
     LogicBlockMgr::OnUpdate();
-    EXPECT_EQ(LogicBlockMgr::LastCloseBlock(), nullptr);
+    EXPECT_EQ(LogicBlockMgr::LastCloseBlock(), nullptr) << "done clearing: forgotten";
+}
+
+// A block that loads its resources whenever it is entered and counts the loads that end.
+struct LoadingBlock : Block {
+    LoadingBlock(std::string id, std::vector<std::string>& log, platform::AssetLoader& loader)
+        : Block(std::move(id), log), loader(loader) {
+        cc = std::make_shared<CacheCenter>();
+        cc->OnDownOver.Add([this] { ++loads; });
+    }
+    void OnEnter() override {
+        if (loadOnEnter) Load();
+    }
+    void Load() {
+        cc->AddReadyCache(std::make_shared<CacheAsset>("a", "Cfg/A", &loader));
+        cc->AddReadyCache(std::make_shared<CacheAsset>("b", "Cfg/B", &loader));
+        cc->StartDown();
+    }
+    platform::AssetLoader& loader;
+    bool loadOnEnter = true;
+    int loads = 0;
+};
+
+TEST_F(LogicBlockMgrTest, BlocksLeftAndEnteredInQuickSuccessionKeepTheirResourcesStraight) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> route;  // blocks visited, each for `frames` updates
+        int frames;
+        const char* last;                // the block the route ends in
+    } cases[] = {
+        {"entered again while its cache had data", {"menu", "play", "menu"}, 3, "menu"},
+        {"entered again in the frame it was left", {"menu", "play", "menu"}, 0, "menu"},
+        {"two cached blocks left one after the other", {"menu", "play", "idle"}, 3, "idle"},
+        {"two cached blocks left before either loaded", {"menu", "play", "idle"}, 0, "idle"},
+        {"entered, left and entered again in one frame", {"idle", "menu", "idle", "menu"}, 0, "menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogicBlockMgr::Reset();
+        platform::AssetLoader caseLoader{"salon"};
+        auto menu = std::make_shared<LoadingBlock>("menu", log, caseLoader);
+        auto play = std::make_shared<LoadingBlock>("play", log, caseLoader);
+        LogicBlockMgr::AddState(menu);
+        LogicBlockMgr::AddState(play);
+        LogicBlockMgr::AddState(std::make_shared<Block>("idle", log));
+        for (const char* name : c.route) {
+            LogicBlockMgr::Goto(name);
+            for (int i = 0; i < c.frames; ++i) LogicBlockMgr::OnUpdate();
+        }
+        for (int i = 0; i < 5; ++i) LogicBlockMgr::OnUpdate();
+
+        for (LoadingBlock* block : {menu.get(), play.get()}) {
+            SCOPED_TRACE(block->Id);
+            EXPECT_FALSE(block->clearing);
+            if (block->Id == c.last) {
+                EXPECT_TRUE(block->HaveCache());
+                const CacheAsset* b = block->GetRes<CacheAsset>("b");
+                EXPECT_TRUE(b && b->asset) << "GetRes finds the loaded resource";
+                EXPECT_GE(block->loads, 1) << "its last load ended";
+            } else {
+                EXPECT_FALSE(block->HaveCache());
+                EXPECT_EQ(block->GetRes<CacheAsset>("a"), nullptr);
+            }
+        }
+        const bool endsCached = std::string(c.last) != "idle";
+        EXPECT_EQ(caseLoader.LiveHandles(), endsCached ? 2u : 0u) << "nothing left loaded by a block that was left";
+        LogicBlockMgr::Reset();
+    }
+}
+
+TEST_F(LogicBlockMgrTest, BlockLeftBeforeItsLoadStartedLoadsLater) {
+    auto menu = std::make_shared<LoadingBlock>("menu", log, loader);
+    menu->loadOnEnter = false;
+    LogicBlockMgr::AddState(menu);
+    LogicBlockMgr::AddState(std::make_shared<Block>("idle", log));
+    LogicBlockMgr::Goto("menu");
+    LogicBlockMgr::Goto("idle");
+    EXPECT_EQ(LogicBlockMgr::LastCloseBlock(), nullptr) << "nothing cached to unload";
+    LogicBlockMgr::Goto("menu");
+    menu->Load();
+    for (int i = 0; i < 5; ++i) LogicBlockMgr::OnUpdate();
+    EXPECT_EQ(menu->loads, 1);
+    EXPECT_NE(menu->GetRes<CacheAsset>("b"), nullptr);
+    EXPECT_EQ(loader.LiveHandles(), 2u);
 }
 
 TEST_F(LogicBlockMgrTest, BlockWithoutCacheIsNotKeptAfterLeaving) {

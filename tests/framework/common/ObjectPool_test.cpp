@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "framework/common/ObjectPool.h"
 #include "framework/common/PoolManager.h"
@@ -45,6 +47,42 @@ TEST(ObjectPool, GetCreatesWhenEmpty) {
     none.SetMaxLimit(0);
     none.Add(1);
     EXPECT_EQ(none.Count(), 0u);
+}
+
+// A create function that keeps its callback and answers after Get has returned: Get answered none,
+// and the late object goes to nobody (it is released, nothing of the finished call is written).
+TEST(ObjectPool, LateAnswerToGetIsDroppedAndReleased) {
+    using Value = std::shared_ptr<int>;
+    struct Case {
+        const char* what;
+        std::function<std::optional<Value>(std::function<void(std::function<void(Value)>)>)> get;
+    } cases[] = {
+        {"ObjectPool",
+         [](auto create) {
+             ObjectPool<Value> pool(std::move(create), nullptr);
+             return pool.Get();
+         }},
+        {"PoolManager",
+         [](auto create) {
+             PoolManager<int, Value> manager([create](const int&, std::function<void(Value)> cb) { create(std::move(cb)); },
+                                             nullptr);
+             return manager.Get(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::function<void(Value)> later;
+        EXPECT_FALSE(c.get([&](std::function<void(Value)> cb) { later = std::move(cb); }).has_value());
+        // Reuse the stack that Get ran on before the late answer comes.
+        volatile char scribble[512];
+        for (auto& b : scribble) b = static_cast<char>(0xA5);
+        auto made = std::make_shared<int>(7);
+        std::weak_ptr<int> watch = made;
+        ASSERT_TRUE(later);
+        later(std::move(made));
+        EXPECT_TRUE(watch.expired()) << "the late object was kept somewhere";
+        later = nullptr;
+    }
 }
 
 TEST(PoolManager, PoolsPerKeyMadeOnDemand) {

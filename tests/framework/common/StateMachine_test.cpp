@@ -1,10 +1,13 @@
 // The keyed state machine and the event-driven one.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "framework/common/FsmStateMachine.h"
 #include "framework/common/StateMachine.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -67,10 +70,11 @@ TEST(StateMachine, GoStateEntersAndEnds) {
     EXPECT_EQ(log.size(), 4u);
 }
 
+// Started as an application would: no ticker is handed in, and the frames drive it.
 TEST(FsmStateMachine, FirstTrueTransitionWins) {
     using namespace TavoBasic::FSM;
-    StateUpdate ticker;
-    StateMachine machine("root", &ticker);
+    platform::Engine engine;
+    StateMachine machine("root");
     State idle("idle"), walk("walk"), run("run");
     std::vector<std::string> log;
     walk.onStateEnter = [&](IState* from) { log.push_back("walk<-" + (from ? from->StateName() : "")); };
@@ -90,35 +94,123 @@ TEST(FsmStateMachine, FirstTrueTransitionWins) {
     machine.AddState(&run);
     EXPECT_EQ(machine.Default(), &idle);
     machine.MachineStart();
+    ASSERT_NE(StateUpdate::Instance(), nullptr) << "a ticker is made for the machine";
+    EXPECT_EQ(StateUpdate::Instance()->gameObject().name(), "StateUpdate");
     EXPECT_EQ(machine.Current(), &idle);
-    ticker.Tick(0.016f);
+    engine.Step();
     EXPECT_EQ(machine.Current(), &walk);
     EXPECT_EQ(log, (std::vector<std::string>{"idle->walk", "walk<-idle"}));
-    ticker.Tick(0.016f);
-    ticker.Tick(0.016f);
+    engine.RunFrames(2);
     EXPECT_EQ(machine.Current(), &walk);
-    EXPECT_GE(walkUpdates, 2);
+    EXPECT_EQ(walkUpdates, 2);
 
     bool any = false;
     Transition anyToRun(nullptr, &run, [&] { return any; });
     machine.AddAnyStateTransition(&anyToRun);
-    ticker.Tick(0.016f);
+    engine.Step();
     EXPECT_EQ(machine.Current(), &walk);
     any = true;
-    ticker.Tick(0.016f);
+    engine.Step();
     EXPECT_EQ(machine.Current(), &run);
 }
 
-TEST(FsmStateMachine, FindByNameAndTickerInterval) {
+TEST(StateUpdate, TicksAtEachFrameEndOrEveryIntervalOfGameTime) {
+    using namespace TavoBasic::FSM;
+    struct Case {
+        float stateDeltaTime;
+        int frames;  // at 10 frames per second
+        int ticks;
+    } cases[] = {
+        {-1.0f, 5, 5},
+        {0.25f, 12, 4},  // each wait starts when the last one ended: at 0.3, 0.6, 0.9 and 1.2 s
+        {0.1f, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stateDeltaTime);
+        platform::Engine engine;
+        engine.SetTargetFrameRate(10);
+        auto* ticker = platform::GameObject::Create("Ticker")->AddComponent<StateUpdate>();
+        ticker->stateDeltaTime = c.stateDeltaTime;
+        EXPECT_EQ(StateUpdate::Instance(), ticker);
+        int ticks = 0;
+        ticker->updateEvent.Add(&ticks, [&] { ++ticks; });
+        engine.RunFrames(c.frames);
+        EXPECT_EQ(ticks, c.ticks);
+    }
+    EXPECT_EQ(StateUpdate::Instance(), nullptr) << "gone with its engine";
+}
+
+TEST(StateUpdate, LoopsOnlyWhileEnabledOnAnActiveObjectAndSurvivesAFailingHandler) {
     using namespace TavoBasic::FSM;
     Capture capture;
-    StateUpdate ticker;
-    ticker.stateDeltaTime = 0.1f;
+    platform::Engine engine;
+    auto* ticker = platform::GameObject::Create("Ticker")->AddComponent<StateUpdate>();
     int ticks = 0;
-    ticker.updateEvent.Add(&ticks, [&] { ++ticks; });
-    for (int i = 0; i < 10; ++i) ticker.Tick(0.025f);
-    EXPECT_EQ(ticks, 2);
-    StateMachine machine("m", &ticker);
+    ticker->updateEvent.Add(&ticks, [&] {
+        if (++ticks == 2) throw std::runtime_error("tick failed");
+    });
+    engine.RunFrames(3);
+    EXPECT_EQ(ticks, 3) << "the loop went on after the failing tick";
+    EXPECT_TRUE(capture.Contains("tick failed"));
+
+    ticker->SetEnabled(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(ticks, 3);
+    ticker->SetEnabled(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(ticks, 5) << "one loop, not two";
+
+    ticker->gameObject().SetActive(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(ticks, 5);
+    ticker->gameObject().SetActive(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(ticks, 7);
+
+    // A machine on a ticker that is destroyed stops quietly.
+    StateMachine machine("m", ticker);
+    State a("a"), b("b");
+    Transition toB(&a, &b, [] { return true; });
+    a.AddTransition(&toB);
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    platform::GameObject::Destroy(&ticker->gameObject());
+    engine.RunFrames(2);
+    EXPECT_EQ(machine.Current(), &a);
+    EXPECT_EQ(StateUpdate::Instance(), nullptr);
+}
+
+TEST(FsmStateMachine, RemovingTheRunningStateTakesItOffTheListAndItRunsOn) {
+    using namespace TavoBasic::FSM;
+    Capture capture;
+    platform::Engine engine;
+    StateMachine machine("m");
+    State a("a"), b("b");
+    int aUpdates = 0;
+    a.onStateUpdate.Add(&a, [&] { ++aUpdates; });
+    bool go = false;
+    Transition toB(&a, &b, [&] { return go; });
+    a.AddTransition(&toB);
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    machine.RemoveState(&a);
+    EXPECT_EQ(machine.AllStates(), std::vector<IState*>{&b});
+    EXPECT_EQ(machine.Default(), &b);
+    EXPECT_EQ(machine.FindStateWithName("a"), nullptr);
+    EXPECT_EQ(machine.Current(), &a);
+    engine.Step();
+    EXPECT_EQ(aUpdates, 1);
+    go = true;
+    engine.Step();
+    EXPECT_EQ(machine.Current(), &b) << "its transitions still lead out of it";
+}
+
+TEST(FsmStateMachine, FindByName) {
+    using namespace TavoBasic::FSM;
+    Capture capture;
+    StateMachine machine("m");
     State a("a");
     machine.AddState(&a);
     EXPECT_EQ(machine.FindStateWithName("a"), &a);

@@ -190,7 +190,7 @@ TEST(VPacketBase, HandWrittenListsAndShortArrays) {
     Hand h;
     auto bytes = Pack(h);
     EXPECT_EQ(bytes, (std::vector<uint8_t>{2, 0, 0, 0, 7, 0, 8, 0}));
-    EXPECT_TRUE(log.Contains("数组实际长度不够:Array,3,5"));
+    EXPECT_TRUE(log.Contains("数组实际长度不够:array<int, 3ul>,3,5"));
     Hand back;
     back.FromData(bytes.data(), static_cast<int64_t>(bytes.size()));
     EXPECT_EQ(back.list, (std::vector<uint16_t>{7, 8}));

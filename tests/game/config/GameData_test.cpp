@@ -4,6 +4,7 @@
 #include "game/config/GameConfig.h"
 #include "game/config/GameData.h"
 #include "game/config/Gamelevel.h"
+#include "game/core/Util.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/game/config/ConfigTestSupport.h"
 
@@ -80,6 +81,50 @@ TEST_F(GameDataTest, IndexWithoutALevelLeavesNoLevel) {
     EXPECT_EQ(Load(false), std::vector<int>{-1});
     EXPECT_FALSE(data.curLevel());
     EXPECT_EQ(Prefs::GetInt("AllGameCount"), 1);
+}
+
+// Level0, an unreadable Level1 and Level2: the numbering of the files holds, the wrap counts all
+// three, and the broken level is reported and passed over when its turn comes.
+TEST_F(GameDataTest, UnreadableLevelIsPassedOverWhenItsTurnComesAndTheNumberingHolds) {
+    content.Write("Config/Level/Level0.json", LevelText("纹身", 1));
+    content.Write("Config/Level/Level1.json", LevelText("洗头", 2));
+    content.Write("Config/Level/Level2.json", LevelText("纹身", 3));
+    EXPECT_EQ(Gamelevel::LevelDic().size(), 2u);
+    EXPECT_EQ(Gamelevel::LevelCount(), 3);
+    ASSERT_NE(Gamelevel::BrokenLevel(1), nullptr);
+    EXPECT_EQ(Gamelevel::BrokenLevel(2), nullptr);
+
+    struct Case {
+        int stored;       // CurrentTaskIndex before the load
+        int handed;       // model of the level loaded
+        int storedAfter;  // CurrentTaskIndex after the load
+    } cases[] = {{0, 1, 0}, {1, 3, 2}, {2, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ClearStore();
+        Prefs::SetInt("CurrentTaskIndex", c.stored);
+        Util::EditorDisplayDialog("", "", nullptr, nullptr);
+        EXPECT_EQ(Load(false), std::vector<int>{c.handed});
+        EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), c.storedAfter);
+        EXPECT_EQ(Prefs::GetInt("AllGameCount"), 1) << "a broken level counts no game";
+        const bool skipped = c.stored == 1;
+        EXPECT_EQ(Util::LastDialogMessage().find("Level1.json") != std::string::npos, skipped)
+            << Util::LastDialogMessage();
+    }
+    // Level2 is reached, and after it the index wraps to 0.
+    Prefs::SetInt("CurrentTaskIndex", 1);
+    GameData::DoneGameLevle(config);
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 2);
+    GameData::DoneGameLevle(config);
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 0);
+}
+
+TEST_F(GameDataTest, OnlyUnreadableLevelsEndAfterOnePass) {
+    content.Write("Config/Level/Level0.json", LevelText("洗头"));
+    content.Write("Config/Level/Level1.json", "{");
+    EXPECT_EQ(Load(true), std::vector<int>{-1});
+    EXPECT_FALSE(data.curLevel());
+    EXPECT_EQ(Prefs::GetInt("CurrentTaskIndex"), 0) << "back where it started";
 }
 
 TEST_F(GameDataTest, DoneAdvancesWithTheWrap) {

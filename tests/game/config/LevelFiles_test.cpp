@@ -191,6 +191,7 @@ TEST(LevelDic, UnreadableLevelIsReportedAndSkipped) {
     const auto& levels = Gamelevel::LevelDic();
     EXPECT_EQ(levels.size(), 1u);
     EXPECT_TRUE(levels.count(0));
+    EXPECT_EQ(Gamelevel::LevelCount(), 2) << "the unreadable file keeps its number";
     const std::string& message = Util::LastDialogMessage();
     EXPECT_NE(message.find("Level1.json"), std::string::npos) << message;
     EXPECT_NE(message.find("Config[0].GameModeString"), std::string::npos) << message;

@@ -1,6 +1,8 @@
 // The event bus: chain identity, dispatch on the chain as it stood, payload disposal, errors.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +99,14 @@ TEST_F(EventManagerTest, TypedReadsOfAbsentKeysGiveZeroValues) {
     EXPECT_EQ(args.GetMessage<int>("missing"), 0);
     EXPECT_EQ(args.GetMessage<ESceneTypeLike>("missing"), ESceneTypeLike::UIHall);
     EXPECT_EQ(args.GetMessage<Listener*>("missing"), nullptr);
+    // A key that holds nothing gives an object type nothing, not a type error.
+    args.AddOrReplaceMessage("nothing", nullptr);
+    EXPECT_EQ(args.GetMessage<Listener*>("nothing"), nullptr);
+    EXPECT_EQ(args.GetMessage<std::shared_ptr<Listener>>("nothing"), nullptr);
+    EXPECT_THROW(args.GetMessage<int>("nothing"), std::bad_any_cast) << "a value type wants a value";
+    Listener held;
+    args.AddOrReplaceMessage("held", &held);
+    EXPECT_EQ(args.GetMessage<Listener*>("held"), &held);
     args.AddOrReplaceMessage("n", 5);
     EXPECT_THROW(args.GetMessage<std::string>("n"), std::bad_any_cast);
     args.RemoveMessage("n");

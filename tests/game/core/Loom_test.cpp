@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,18 @@ TEST_F(LoomTest, ActionsRunOnTheMainThreadInQueueOrderAndLateOnesNextFrame) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(LoomTest, AThrowingActionEndsOnlyItself) {
+    Loom::Current();
+    std::vector<int> order;
+    Loom::QueueOnMainThread([&] { order.push_back(1); });
+    Loom::QueueOnMainThread([] { throw std::runtime_error("boom"); });
+    Loom::QueueOnMainThread([&] { order.push_back(3); });
+    Loom::QueueOnMainThread([] { throw std::runtime_error("late boom"); }, 0.0f);
+    Loom::QueueOnMainThread([&] { order.push_back(4); }, 0.0f);
+    engine.Step();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4}));
+}
+
 TEST_F(LoomTest, DelayedItemsWaitForGameTime) {
     Loom::Current();
     engine.SetTargetFrameRate(10);
@@ -41,6 +55,31 @@ TEST_F(LoomTest, DelayedItemsWaitForGameTime) {
     EXPECT_FALSE(ran);
     engine.RunFrames(1);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(LoomTest, ActionsQueuedWithoutAnInstanceWaitForTheNextOne) {
+    std::vector<std::string> ran;
+    // Before the first Current: there is no instance yet.
+    Loom::QueueOnMainThread([&] { ran.push_back("before"); });
+    Loom::QueueOnMainThread([&] { ran.push_back("before, delayed"); }, 0.05f);
+    engine.Step();
+    EXPECT_TRUE(ran.empty()) << "nobody drains the queue yet";
+    ASSERT_NE(Loom::Current(), nullptr);
+    engine.RunFrames(10);
+    EXPECT_EQ(ran, (std::vector<std::string>{"before", "before, delayed"}));
+
+    // After the instance was disabled: it is not made again in this run.
+    Loom::Current()->gameObject().SetActive(false);
+    EXPECT_EQ(Loom::Current(), nullptr);
+    std::thread worker([&] { Loom::QueueOnMainThread([&] { ran.push_back("after"); }); });
+    worker.join();
+    engine.RunFrames(2);
+    EXPECT_EQ(ran.size(), 2u);
+
+    platform::Engine nextRun;
+    ASSERT_NE(Loom::Current(), nullptr);
+    nextRun.Step();
+    EXPECT_EQ(ran.back(), "after") << "kept for the next instance";
 }
 
 TEST_F(LoomTest, NinthJobWaitsForAFreeSlotAndResultsComeBack) {

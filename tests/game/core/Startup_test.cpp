@@ -104,9 +104,10 @@ TEST_F(StartupTest, UtilAddReplacesEveryComponentOfTheKind) {
     object->AddComponent<PanelManager>();
     auto* fresh = Util::Add<PanelManager>(object);
     EXPECT_NE(fresh, a);
-    EXPECT_EQ(Util::Get<PanelManager>(object), fresh);
+    EXPECT_EQ(Util::Get<PanelManager>(object), a) << "the old ones are found until the end of the frame";
     engine.Step();
     EXPECT_EQ(Count<PanelManager>(object), 1);
+    EXPECT_EQ(Util::Get<PanelManager>(object), fresh);
     EXPECT_EQ(Util::Add<PanelManager>(static_cast<GameObject*>(nullptr)), nullptr);
     EXPECT_EQ(Util::Get<PanelManager>(nullptr), nullptr);
 }

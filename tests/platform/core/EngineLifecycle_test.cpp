@@ -1,6 +1,7 @@
 // Lifecycle order, phase lists, activation, end-of-frame destruction and search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,111 @@ TEST_F(EngineTest, DestructionTakesEffectAtFrameEndAndRefsReadAbsent) {
     EXPECT_FALSE(compRef);
     EXPECT_EQ(engine.Find("Doomed"), nullptr);
     EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// Until its destruction takes effect at the end of the frame, a destroyed object or component is
+// found by every lookup, as its handles still read present.
+TEST_F(EngineTest, LookupsFindWhatIsDestroyedUntilTheFrameEnds) {
+    struct Case {
+        const char* what;
+        bool destroyObject;  // else only the component
+    } cases[] = {{"object", true}, {"component", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Log.clear();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->SetTag("Hud");
+        GameObject* main = GameObject::Create("Main");
+        main->transform().SetParent(&canvas->transform());
+        auto* listener = main->AddComponent<Listener>();
+        auto* recorder = canvas->AddComponent<Recorder>("c");
+        Ref<Listener> handle(listener);
+        if (c.destroyObject)
+            GameObject::Destroy(canvas);
+        else
+            GameObject::Destroy(listener);
+
+        EXPECT_TRUE(handle);
+        EXPECT_EQ(main->GetComponent<Listener>(), listener);
+        EXPECT_EQ(canvas->GetComponentInChildren<Listener>(), listener);
+        EXPECT_EQ(engine.FindObjectOfType<Listener>(), listener);
+        EXPECT_EQ(engine.FindObjectsOfType<Listener>().size(), 1u);
+        EXPECT_EQ(engine.Find("Canvas"), canvas);
+        EXPECT_EQ(engine.Find("Canvas/Main"), main);
+        EXPECT_EQ(engine.FindGameObjectsWithTag("Hud").size(), 1u);
+        EXPECT_EQ(canvas->GetComponent<Recorder>(), recorder);
+        EXPECT_TRUE(main->SendMessage("ExitMode"));
+        EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "c.OnDestroy"), 0);
+
+        engine.Step();
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(engine.FindObjectOfType<Listener>(), nullptr);
+        if (c.destroyObject) {
+            EXPECT_EQ(engine.Find("Canvas"), nullptr);
+            EXPECT_EQ(engine.Find("Canvas/Main"), nullptr);
+            EXPECT_TRUE(engine.FindGameObjectsWithTag("Hud").empty());
+            EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "c.OnDestroy"), 1);
+        } else {
+            EXPECT_EQ(main->GetComponent<Listener>(), nullptr);
+            EXPECT_FALSE(main->SendMessage("ExitMode"));
+            GameObject::Destroy(canvas);
+            engine.Step();
+        }
+    }
+}
+
+// Sees its place in the hierarchy when it is destroyed.
+struct ParentWatcher : Component {
+    std::string* seen = nullptr;
+    void OnDestroy() override {
+        Transform* parent = transform().parent();
+        *seen += name() + "<" + (parent ? parent->gameObject().name() : std::string("none")) + " ";
+    }
+};
+
+TEST_F(EngineTest, SiblingsDestroyedTogetherLeaveTheOthersInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> destroyed;  // children of P, in the order Destroy is called
+        bool parentToo;              // P itself is destroyed after them in the same frame
+        std::string left;            // P's children after the frame
+    } cases[] = {
+        {"some in the middle", {3, 0, 5, 2}, false, "c1 c4"},
+        {"all of them", {0, 1, 2, 3, 4, 5}, false, ""},
+        {"with their parent after them", {1, 4}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string seen;
+        GameObject* p = GameObject::Create("P");
+        std::vector<GameObject*> children;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* child = GameObject::Create("c" + std::to_string(i));
+            child->transform().SetParent(&p->transform());
+            child->AddComponent<ParentWatcher>()->seen = &seen;
+            children.push_back(child);
+        }
+        Ref<GameObject> parentRef(p);
+        for (int i : c.destroyed) GameObject::Destroy(children[static_cast<size_t>(i)]);
+        if (c.parentToo) GameObject::Destroy(p);
+        engine.Step();
+        for (int i : c.destroyed) {
+            const std::string name = "c" + std::to_string(i);
+            EXPECT_NE(seen.find(name + "<P "), std::string::npos) << "still under its parent in OnDestroy: " << seen;
+        }
+        if (c.parentToo) {
+            EXPECT_FALSE(parentRef);
+            EXPECT_EQ(engine.ObjectCount(), 0u);
+            continue;
+        }
+        std::string left;
+        for (Transform* t : p->transform().children()) left += (left.empty() ? "" : " ") + t->gameObject().name();
+        EXPECT_EQ(left, c.left);
+        for (int i = 0; i < p->transform().childCount(); ++i)
+            EXPECT_EQ(p->transform().GetChild(i)->GetSiblingIndex(), i);
+        GameObject::Destroy(p);
+        engine.Step();
+    }
 }
 
 TEST_F(EngineTest, ComponentsWithoutUpdateLeaveThePhaseLists) {

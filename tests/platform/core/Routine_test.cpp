@@ -84,6 +84,52 @@ TEST_F(RoutineTest, DiesWithItsOwnerOrDeactivation) {
     EXPECT_EQ(other->fired, 0);
 }
 
+// Starts a routine from its OnDisable, on itself or on another component.
+struct StartsOnDisable : Component {
+    Host* target = nullptr;
+    int ran = 0;
+    Routine Count() {
+        ++ran;  // before the first wait
+        co_await WaitForSeconds{0.1f};
+        ++ran;
+    }
+    void OnDisable() override {
+        Component* owner = target ? static_cast<Component*>(target) : this;
+        owner->StartCoroutine(Count());
+    }
+};
+
+TEST_F(RoutineTest, NoRoutineStartsFromOnDisableOnAnObjectBeingDeactivated) {
+    struct Case {
+        const char* what;
+        bool onChild;     // the starter sits on a child of the object deactivated
+        bool onSibling;   // it starts the routine on another component of its object
+    } cases[] = {{"on itself", false, false}, {"on a sibling component", false, true}, {"on a child", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* root = GameObject::Create("Root");
+        GameObject* holder = root;
+        if (c.onChild) {
+            holder = GameObject::Create("Child");
+            holder->transform().SetParent(&root->transform());
+        }
+        auto* sibling = holder->AddComponent<Host>();
+        auto* starter = holder->AddComponent<StartsOnDisable>();
+        if (c.onSibling) starter->target = sibling;
+        root->SetActive(false);
+        EXPECT_EQ(engine.RoutineCount(), 0u);
+        engine.RunFrames(5);
+        EXPECT_EQ(starter->ran, 0) << "no part of it ran on the inactive object";
+        // Disabling the component alone leaves the object active: a routine may start there.
+        root->SetActive(true);
+        starter->SetEnabled(false);
+        engine.RunFrames(5);
+        EXPECT_EQ(starter->ran, 2);
+        GameObject::Destroy(root);
+        engine.Step();
+    }
+}
+
 TEST_F(RoutineTest, StopCoroutineCancelsOneRoutine) {
     auto a = host->StartCoroutine(AfterSeconds(host, 0.2f));
     host->StartCoroutine(AfterSeconds(host, 0.2f));

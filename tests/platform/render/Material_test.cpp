@@ -32,6 +32,9 @@ TEST_F(MaterialTest, ShadersAreFoundByName) {
     // Registering again replaces.
     auto again = Shader::Register(std::make_shared<Shader>("Game/Skin"));
     EXPECT_EQ(Shader::Find("Game/Skin"), again);
+    Shader::Register(std::make_shared<Shader>("Game/Another"));
+    ASSERT_EQ(Shader::All().size(), 2u);
+    EXPECT_EQ(Shader::All()[1], again);  // by name
 }
 
 TEST_F(MaterialTest, PropertiesFallBackToShaderDefaults) {
@@ -51,6 +54,11 @@ TEST_F(MaterialTest, PropertiesFallBackToShaderDefaults) {
     m.SetVector("_PaintUV", {0.3f, 0.4f, 0, 0});
     EXPECT_EQ(m.GetVector("_PaintUV"), glm::vec4(0.3f, 0.4f, 0, 0));
     EXPECT_EQ(m.GetTexturePropertyNames(), std::vector<std::string>{"_HintTex"});
+    // Only written names, of every kind: a renderer compares them with what the shader declares.
+    m.SetColor("_Tint", {1, 1, 1, 1});
+    m.SetTextureScale("_MaskTex", {2, 2});
+    EXPECT_EQ(m.GetSetPropertyNames(),
+              (std::vector<std::string>{"AreaMatrix", "Injection", "_MaskTex", "_PaintUV", "_Tint"}));
 }
 
 TEST_F(MaterialTest, TextureSlotsKeepScaleAndOffset) {

@@ -56,6 +56,35 @@ TEST(EaseTest, BackAndElasticOvershootBounceStaysInside) {
     EXPECT_GT(EaseValue(Ease::OutBack, 0.6f, 3.0f), EaseValue(Ease::OutBack, 0.6f)) << "overshoot is adjustable";
 }
 
+// The elastic kinds at amplitudes other than 1 too (the tweens' default amplitude is the Back
+// overshoot, 1.70158), against values of the usual formulas.
+TEST(EaseTest, ElasticKindsFollowTheirOwnFormulasAtEveryAmplitude) {
+    struct Case {
+        Ease ease;
+        float amplitude;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {
+        {Ease::InElastic, 1.0f, 0.9f, -0.25f},         {Ease::InElastic, 1.0f, 0.6f, -0.0313f},
+        {Ease::InElastic, kDefaultOvershoot, 0.9f, 0.3461f}, {Ease::InElastic, kDefaultOvershoot, 0.6f, 0.0433f},
+        {Ease::InElastic, 2.5f, 0.9f, 0.7422f},        {Ease::InElastic, 0.5f, 0.9f, -0.25f},  // below 1 counts as 1
+        {Ease::OutElastic, 1.0f, 0.1f, 1.25f},         {Ease::OutElastic, kDefaultOvershoot, 0.1f, 1.8461f},
+        {Ease::OutElastic, 2.5f, 0.4f, 1.1553f},
+        {Ease::InOutElastic, 1.0f, 0.45f, 0.0434f},    {Ease::InOutElastic, 1.0f, 0.55f, 0.9566f},
+        {Ease::InOutElastic, kDefaultOvershoot, 0.45f, 0.3824f}, {Ease::InOutElastic, kDefaultOvershoot, 0.55f, 1.2955f},
+        {Ease::InOutElastic, 2.5f, 0.2f, 0.0116f},     {Ease::InOutElastic, 2.5f, 0.8f, 1.0194f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EaseName(c.ease)) + " amplitude " + std::to_string(c.amplitude) + " at " +
+                     std::to_string(c.t));
+        EXPECT_NEAR(EaseValue(c.ease, c.t, c.amplitude), c.expected, 2e-4f);
+        EXPECT_NEAR(EaseValue(c.ease, 0.0f, c.amplitude), 0.0f, 1e-6f);
+        EXPECT_NEAR(EaseValue(c.ease, 1.0f, c.amplitude), 1.0f, 1e-6f);
+    }
+    EXPECT_NEAR(EaseValue(Ease::InElastic, 0.9f, 1.0f, 0.6f), 0.25f, 2e-4f) << "the period is honoured";
+}
+
 TEST(EaseTest, UnsetUsesTheDefaultKind) {
     EXPECT_EQ(DefaultEase(), Ease::OutQuad);
     EXPECT_FLOAT_EQ(EaseValue(Ease::Unset, 0.5f), 0.75f);

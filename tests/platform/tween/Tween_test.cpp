@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 namespace platform {
 namespace {
@@ -468,6 +469,51 @@ TEST_F(TweenTest, AFailingCallbackEndsOnlyItsOwnStep) {
     Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1.0f, 0.1f);
     engine.RunFrames(10);
     EXPECT_FLOAT_EQ(other, 1.0f);
+}
+
+// A throwing callback ends that call only: the tween reaches its end in its own frame and completes.
+TEST_F(TweenTest, AThrowingCallbackNeitherStopsNorDelaysTheCompletion) {
+    Log::SetConsole(false);
+    struct Case {
+        const char* what;
+        int loops;
+        bool onStart, onUpdate, onLastUpdate, onStepComplete, onComplete;
+    } cases[] = {
+        {"every update throws", 1, false, true, false, false, false},
+        {"the last update throws", 1, false, false, true, false, false},
+        {"the start throws", 1, true, false, false, false, false},
+        {"each loop's end throws", 2, false, false, false, true, false},
+        {"the completion throws", 1, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        value = 0.0f;
+        int completes = 0, kills = 0;
+        int64_t completedAt = -1;
+        auto fail = [] { throw std::runtime_error("callback failed"); };
+        Tween t = Float(1.0f, 0.5f).SetLoops(c.loops);
+        if (c.onStart) t.OnStart(fail);
+        if (c.onUpdate) t.OnUpdate(fail);
+        if (c.onLastUpdate) t.OnUpdate([this] {
+            if (value >= 1.0f) throw std::runtime_error("last update failed");
+        });
+        if (c.onStepComplete) t.OnStepComplete(fail);
+        t.OnComplete([&, c] {
+            ++completes;
+            completedAt = Time::frameCount();
+            if (c.onComplete) throw std::runtime_error("completion failed");
+        });
+        t.OnKill([&] { ++kills; });
+        const int64_t start = Time::frameCount();
+        engine.RunFrames(50 * c.loops + 5);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(completes, 1);
+        EXPECT_EQ(kills, 1) << "OnKill still follows a throwing OnComplete";
+        EXPECT_EQ(completedAt - start, 50 * c.loops) << "completed in the frame it reached its end";
+        EXPECT_FLOAT_EQ(value, 1.0f);
+    }
+    Log::SetConsole(true);
 }
 
 TEST_F(TweenTest, ZeroDurationCompletesOnTheFirstFrame) {

@@ -105,6 +105,29 @@ TEST_F(RectTransformTest, ChildrenKeepTheirAnchoredPositionWhenTheParentResizes)
     EXPECT_FLOAT_EQ(frt->rect().height, 200);
 }
 
+// A panel laid out on its own (no parent rectangle) and then put under the canvas, as the panel
+// manager does: its corner children land in the canvas's corners.
+TEST_F(RectTransformTest, ChildrenFollowWhenTheParentIsReparentedIntoALargerRectangle) {
+    GameObject* panel = GameObject::Create("panel");
+    RectTransform* prt = RectTransform::Ensure(*panel);
+    prt->SetAnchorMin({0, 0});
+    prt->SetAnchorMax({1, 1});
+    prt->SetSizeDelta({0, 0});
+    GameObject* corner = GameObject::Create("corner");
+    RectTransform* crt = RectTransform::Ensure(*corner);
+    corner->transform().SetParent(&panel->transform(), false);
+    crt->SetSizeDelta({50, 50});
+    crt->SetAnchorMin({1, 1});
+    crt->SetAnchorMax({1, 1});
+    crt->SetAnchoredPosition({-10, -10});
+
+    panel->transform().SetParent(&canvasObject->transform(), false);
+    prt->SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(prt->rect().width, 1080);
+    ExpectVec2(crt->anchoredPosition(), {-10, -10});
+    ExpectVec2(glm::vec2(corner->transform().position()), {1080 - 10, 1920 - 10});
+}
+
 TEST_F(RectTransformTest, SizeChangesReachUIBehavioursOnce) {
     struct Listener : UIBehaviour {
         int calls = 0;
