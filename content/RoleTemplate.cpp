@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "content/RoleModel.h"
 #include "game/character/AnimatorEvent.h"
 #include "game/character/AnimatorIK.h"
 #include "game/character/AvatarNode.h"

@@ -70,6 +70,14 @@ void GameStateMgr::StartGame() {
     ConfigIndex = 0;
     CurModeCount = 0;
     platform::GameObject* role = LoadModel();
+    if (!role) {
+        // The customer model could not be built (reported by its template): no level without one.
+        Report("Level " + std::to_string(CurrentLevelIndex()) + ": no customer could be placed: the level is not started");
+        GameDelayEvents::CreateFrame(this, 1, EDelayType::Frame, [] {
+            if (GameStateMgr* self = GameStateMgr::Instance()) self->ReopenHallIfClosed();
+        });
+        return;
+    }
     Role = platform::Ref<platform::GameObject>(role);
     Player = platform::Ref<PlayerBehaviour>(role ? role->GetComponent<PlayerBehaviour>() : nullptr);
     if (::GameManager* manager = GameIo::GameManager()) manager->StartSendEvent(CurrentLevelIndex());
