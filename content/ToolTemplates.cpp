@@ -318,8 +318,12 @@ GameObject* BuildInjector() {
 }
 
 // The shaver: a dark head with a silver foil facing the customer (+Z) on a teal handle reaching
-// back and down. The head ("Model") and everything on it live under a 1:10 rig, so the head's
-// forward push of 0.35 local is 3.5 cm. The cutter is a trigger volume in front of the foil.
+// back and down. The head ("Model") slides 0.35 forward while a finger is down, toward the turned
+// customer, whose armpit lies about 0.6 beyond the shaver's rest position (the drag keeps the
+// shaver's depth from the camera); its looks live under a 1:10 rig. The cutter is a trigger volume
+// on the shaver itself, not on the tilting head: a column along +Z, as wide as the foil, reaching
+// from just in front of the foil to past the armpit, so what lies under the shaver on the screen is
+// cut (cutting waits for the half-second press in any case).
 GameObject* BuildShaver() {
     GameObject* root = GameObject::Create("Shaver");
     auto* control = root->AddComponent<ShaverControl>();
@@ -329,9 +333,9 @@ GameObject* BuildShaver() {
     drag->TopHeight = 260.0f;
     drag->DownHeight = 160.0f;
     Transform* r = &root->transform();
-    GameObject* rig = Empty(r, "Rig", glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.1f));
-    GameObject* model = Empty(&rig->transform(), "Model");
-    Transform* m = &model->transform();
+    GameObject* model = Empty(r, "Model");
+    GameObject* rig = Empty(&model->transform(), "Rig", glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.1f));
+    Transform* m = &rig->transform();
 
     auto head = MakeMaterial("Shaver_Head", kStandard, {0.18f, 0.19f, 0.22f, 1.0f});
     auto foil = MakeMaterial("Shaver_Foil", kStandard, {0.78f, 0.80f, 0.84f, 1.0f});
@@ -344,17 +348,17 @@ GameObject* BuildShaver() {
     Visual(m, "Ring", FrustumMesh("ShaverRing", 0.165f, 0.165f, 0.05f, 20), foil, {0.0f, -0.05f, -0.04f},
            {-160.0f, 0.0f, 0.0f});
 
-    GameObject* cutter = Empty(m, "Cutter", {0.0f, 0.0f, 0.14f});
+    GameObject* cutter = Empty(r, "Cutter");
     auto* box = cutter->AddComponent<platform::BoxCollider>();
     box->isTrigger = true;
-    box->size = {0.55f, 0.25f, 0.8f};
-    box->center = {0.0f, 0.0f, 0.2f};
+    box->size = {0.055f, 0.025f, 0.75f};
+    box->center = {0.0f, 0.0f, 0.45f};
     cutter->AddComponent<platform::Rigidbody>()->isKinematic = true;
     auto* relay = cutter->AddComponent<ColliderInterface>();
 
     control->ColliderInterface = relay;
     control->Renderers = AllRenderers(*root);
-    control->model = m;
+    control->model = &model->transform();
     control->rotSpeed = 10.0f;
     return root;
 }

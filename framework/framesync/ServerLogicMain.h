@@ -29,8 +29,9 @@ public:
     virtual bool IsConnected(int connectionId) const = 0;
     virtual bool IsLocalConnection(int connectionId) const = 0;
     virtual void Send(int connectionId, int channel, std::span<const uint8_t> bytes) = 0;
-    // Ends a connection; its disconnect notice follows later. Never calls back into the logic.
-    virtual void Close(int connectionId) = 0;
+    // Ends a connection; its disconnect notice follows later. Never calls back into the logic. (A host
+    // that cannot close one still has the logic take its chair away.)
+    virtual void Close(int connectionId) { (void)connectionId; }
     // The connection spoke the protocol: the transport may stop treating it as a stranger.
     virtual void Vouch(int connectionId) { (void)connectionId; }
 };

@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/character/CameraControl.h"
 #include "game/character/GameSceneManager.h"
 #include "game/character/PlayerBehaviour.h"
 #include "game/config/LevelConfig.h"
@@ -111,7 +110,7 @@ void BeautyMaster::OnEnterGameMode(EventMessageArgs*) {
     const LevelConfig* config = CurConfig();
     if (!config) return;
     const EGameLevelMode mode = GameMode();
-    auto shot = [](ESceneType type) { CameraControl::Instance()->DoCameraConfig(type); };
+    auto shot = [](ESceneType type) { ModeSteps::RequestShot(type); };
     switch (mode) {
         case EGameLevelMode::Tattoo:
             if (config->tattooConfig.partType == EPartType::RightHand) shot(ESceneType::Tattoo_RightHand);
@@ -135,7 +134,7 @@ void BeautyMaster::OnEnterGameMode(EventMessageArgs*) {
 }
 
 void BeautyMaster::OnGameOverRoleStandUp(EventMessageArgs*) {
-    CameraControl::Instance()->DoCameraConfig(ESceneType::GameOverLookRole);
+    ModeSteps::RequestShot(ESceneType::GameOverLookRole);
 }
 
 void BeautyMaster::StartCheckUpdate() {

@@ -3,6 +3,7 @@
 // the real resource paths for whatever a test wants to control (customer, tools, panels).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -306,7 +307,7 @@ inline void RegisterFixtureTools() {
 // ---- The world ------------------------------------------------------------------------------
 
 struct WorldOptions {
-    std::vector<std::string> levels;  // level files, numbered 0..n-1
+    std::vector<std::string> levels = {};  // level files, numbered 0..n-1
     bool shippedLevels = false;       // the shipped levels instead
     bool fixtureCustomer = true;
     bool fixtureTools = true;
@@ -314,6 +315,7 @@ struct WorldOptions {
     bool coverageCheck = false;  // keep the scene's BeautyMaster (else the flow is driven by hand)
     int32_t storedIndex = 0;     // "CurrentTaskIndex" before the hall loads its level
     bool gameActive = true;
+    std::vector<std::string> missingShots = {};  // camera shot files left out
 };
 
 // The shipped content folder with the level folder replaced by the test's levels, the first scene
@@ -435,7 +437,13 @@ private:
             if (entry.path().filename() != "Config")
                 std::filesystem::create_directory_symlink(entry.path(), m_Root / entry.path().filename());
         for (const auto& entry : std::filesystem::directory_iterator(shipped / "Config"))
-            if (entry.path().filename() != "Level" || m_Options.shippedLevels) {
+            if (entry.path().filename() == "Camera" && !m_Options.missingShots.empty()) {
+                std::filesystem::create_directories(m_Root / "Config" / "Camera");
+                for (const auto& shot : std::filesystem::directory_iterator(entry.path()))
+                    if (std::find(m_Options.missingShots.begin(), m_Options.missingShots.end(),
+                                  shot.path().stem().string()) == m_Options.missingShots.end())
+                        std::filesystem::create_symlink(shot.path(), m_Root / "Config" / "Camera" / shot.path().filename());
+            } else if (entry.path().filename() != "Level" || m_Options.shippedLevels) {
                 if (entry.is_directory())
                     std::filesystem::create_directory_symlink(entry.path(), m_Root / "Config" / entry.path().filename());
                 else

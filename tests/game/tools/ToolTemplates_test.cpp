@@ -142,7 +142,13 @@ TEST_F(ToolTemplatesTest, EachTemplateCarriesWhatItsCodeReads) {
              ASSERT_NE(box->attachedRigidbody(), nullptr) << "a body lets the trigger meet the strands";
              EXPECT_TRUE(box->attachedRigidbody()->isKinematic);
              ASSERT_TRUE(c->model);
-             EXPECT_TRUE(cutter.transform().IsChildOf(*c->model.Get())) << "the cutter moves with the head";
+             // The cutter is a column on the shaver, not on the tilting head: what lies under the
+             // shaver on the screen, from the foil to past the turned customer's armpit, is cut.
+             EXPECT_FALSE(cutter.transform().IsChildOf(*c->model.Get()));
+             EXPECT_TRUE(cutter.transform().IsChildOf(o.transform()));
+             const float reach = cutter.transform().TransformPoint(box->center + glm::vec3(0, 0, box->size.z / 2)).z -
+                                 o.transform().position().z;
+             EXPECT_GT(reach, 0.7f) << "the turned customer's armpit lies about 0.6 beyond the shaver";
              EXPECT_FALSE(c->Renderers.empty());
              EXPECT_GT(c->rotSpeed, 0.0f);
              EXPECT_NE(o.GetComponent<ScreenDrag>(), nullptr);
