@@ -4,10 +4,13 @@
 // Sections: the contract (names), the checks, attaching the components, the registration.
 #include "content/RoleTemplate.h"
 
+#include "content/RoleModel.h"
+
 #include <array>
 #include <set>
 #include <vector>
 
+#include "content/RoleModel.h"
 #include "game/character/AnimatorEvent.h"
 #include "game/character/AnimatorIK.h"
 #include "game/character/AvatarNode.h"
@@ -280,4 +283,4 @@ void RegisterRoleTemplate(RoleModelBuilder build) {
     });
 }
 
-void RegisterRoleTemplate() {}
+void RegisterRoleTemplate() { RegisterRoleTemplate(BuildRoleModel); }

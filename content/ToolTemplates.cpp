@@ -26,6 +26,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -63,6 +64,17 @@ std::vector<Ref<platform::Renderer>> AllRenderers(GameObject& root) {
     std::vector<Ref<platform::Renderer>> out;
     for (platform::Renderer* r : root.GetComponentsInChildren<platform::Renderer>(true)) out.emplace_back(r);
     return out;
+}
+
+// A small trigger ball with a kinematic body: what the customer's face volumes feel of a tool. It
+// sits on layer 2, out of every ray the tools and the camera cast.
+void FeltBy(GameObject& object, const glm::vec3& centre, float radius) {
+    GameObject* feel = Empty(&object.transform(), "Touch", centre);
+    feel->SetLayer(platform::Physics::kIgnoreRaycastLayer);
+    auto* ball = feel->AddComponent<platform::SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = radius;
+    feel->AddComponent<platform::Rigidbody>()->isKinematic = true;
 }
 
 // The erase brush of the paint tools: a round stamp at full strength, so that a stamp applied in
@@ -103,6 +115,7 @@ GameObject* BuildTattoo() {
     Visual(l, "Lens", SphereMesh("LaserLens", 0.002f), red);
     GameObject* ray = Visual(l, "Ray", FrustumMesh("LaserRay", 0.0008f, 0.0012f, 0.035f, 8), beam, {0.0f, -0.035f, 0.0f});
     ray->SetActive(false);
+    FeltBy(*laser, glm::vec3(0.0f), 0.015f);
 
     control->point = &point->transform();
     control->isDisabled = false;
@@ -138,6 +151,7 @@ GameObject* BuildWrinkle() {
     Visual(h, "ArmRight", BoxMesh("RollerArm", {0.003f, 0.004f, 0.035f}), gold, {0.0185f, 0.0f, 0.0175f});
     Visual(h, "Neck", BoxMesh("RollerNeck", {0.04f, 0.004f, 0.004f}), gold);
     Visual(h, "Handle", FrustumMesh("RollerHandle", 0.006f, 0.0075f, 0.085f), handle, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
+    FeltBy(*head, {0.0f, 0.0f, 0.035f}, 0.02f);
 
     control->point = &point->transform();
     control->isDisabled = false;
@@ -169,6 +183,7 @@ GameObject* BuildEyeBag() {
     Visual(h, "Neck", FrustumMesh("WandNeck", 0.0025f, 0.0035f, 0.026f, 12), steel, {0.0f, 0.0f, 0.028f}, kAlongMinusZ);
     Visual(h, "Handle", FrustumMesh("WandHandle", 0.0065f, 0.0065f, 0.08f), handle, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
     Visual(h, "Band", FrustumMesh("WandBand", 0.007f, 0.007f, 0.008f), band, glm::vec3(0.0f), {-110.0f, 0.0f, 0.0f});
+    FeltBy(*head, {0.0f, 0.0f, 0.03f}, 0.02f);
 
     control->point = &point->transform();
     control->isDisabled = false;
@@ -303,8 +318,12 @@ GameObject* BuildInjector() {
 }
 
 // The shaver: a dark head with a silver foil facing the customer (+Z) on a teal handle reaching
-// back and down. The head ("Model") and everything on it live under a 1:10 rig, so the head's
-// forward push of 0.35 local is 3.5 cm. The cutter is a trigger volume in front of the foil.
+// back and down. The head ("Model") slides 0.35 forward while a finger is down, toward the turned
+// customer, whose armpit lies about 0.6 beyond the shaver's rest position (the drag keeps the
+// shaver's depth from the camera); its looks live under a 1:10 rig. The cutter is a trigger volume
+// on the shaver itself, not on the tilting head: a column along +Z, as wide as the foil, reaching
+// from just in front of the foil to past the armpit, so what lies under the shaver on the screen is
+// cut (cutting waits for the half-second press in any case).
 GameObject* BuildShaver() {
     GameObject* root = GameObject::Create("Shaver");
     auto* control = root->AddComponent<ShaverControl>();
@@ -314,9 +333,9 @@ GameObject* BuildShaver() {
     drag->TopHeight = 260.0f;
     drag->DownHeight = 160.0f;
     Transform* r = &root->transform();
-    GameObject* rig = Empty(r, "Rig", glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.1f));
-    GameObject* model = Empty(&rig->transform(), "Model");
-    Transform* m = &model->transform();
+    GameObject* model = Empty(r, "Model");
+    GameObject* rig = Empty(&model->transform(), "Rig", glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.1f));
+    Transform* m = &rig->transform();
 
     auto head = MakeMaterial("Shaver_Head", kStandard, {0.18f, 0.19f, 0.22f, 1.0f});
     auto foil = MakeMaterial("Shaver_Foil", kStandard, {0.78f, 0.80f, 0.84f, 1.0f});
@@ -329,17 +348,17 @@ GameObject* BuildShaver() {
     Visual(m, "Ring", FrustumMesh("ShaverRing", 0.165f, 0.165f, 0.05f, 20), foil, {0.0f, -0.05f, -0.04f},
            {-160.0f, 0.0f, 0.0f});
 
-    GameObject* cutter = Empty(m, "Cutter", {0.0f, 0.0f, 0.14f});
+    GameObject* cutter = Empty(r, "Cutter");
     auto* box = cutter->AddComponent<platform::BoxCollider>();
     box->isTrigger = true;
-    box->size = {0.55f, 0.25f, 0.8f};
-    box->center = {0.0f, 0.0f, 0.2f};
+    box->size = {0.055f, 0.025f, 0.75f};
+    box->center = {0.0f, 0.0f, 0.45f};
     cutter->AddComponent<platform::Rigidbody>()->isKinematic = true;
     auto* relay = cutter->AddComponent<ColliderInterface>();
 
     control->ColliderInterface = relay;
     control->Renderers = AllRenderers(*root);
-    control->model = m;
+    control->model = &model->transform();
     control->rotSpeed = 10.0f;
     return root;
 }

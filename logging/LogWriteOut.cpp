@@ -65,13 +65,16 @@ std::vector<LogWriteOut::LogItem> LogWriteOut::TakeItems() {
 void LogWriteOut::WriterLoop() {
     for (;;) {
         m_writeEvent.Wait();
-        bool open = IsOpen.load();
+        bool open = true;
         std::deque<LogItem> batch;
         {
             // Reset under the queue lock: an item appended after this point sets the event again.
+            // The open flag is read after the reset: Release clears it before its last Set, so either
+            // the clear is seen here or that Set wakes the next Wait (read before, the Set was lost).
             std::lock_guard lock(m_writeObject);
             batch.swap(m_vLogs);
             m_writeEvent.Reset();
+            open = IsOpen.load();
         }
         for (const LogItem& item : batch) m_Sink(item);
         if (!open) {

@@ -421,6 +421,15 @@ bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, doub
         error = "missing --listen HOST:PORT[,HOST:PORT...]";
         return false;
     }
+    // Malformed addresses are usage errors; a well-formed one that is not loopback is refused by Start.
+    for (const auto& text : options.listen) {
+        std::string host;
+        uint16_t port = 0;
+        if (!platform::net::SplitHostPort(text, host, port) || !platform::net::ParseAddress(host, port)) {
+            error = "--listen: \"" + text + "\" is not HOST:PORT with a numeric host and a port from 0 to 65535";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,9 +1,10 @@
 // Table substitution: a scalar loop, and an AVX2 lookup that splits the 256-byte table into sixteen 16-byte
 // rows, looks every byte up in all rows with byte shuffles on its low nibble, and picks the row with a
-// blend tree on the high nibble's four bits.
+// blend tree on the high nibble's four bits. The rows are laid out once, at compile time.
 #include "framework/net/ByteMapper.h"
 
 #include <array>
+#include <cstring>
 
 #include "framework/net/PacketFormat.h"
 
@@ -28,6 +29,35 @@ uint8_t Portable(const std::array<uint8_t, 256>& table, const uint8_t* src, uint
 }
 
 #ifdef SALON_X86
+// Row r of the table in both 128-bit lanes (a byte shuffle looks up inside its own lane only).
+struct alignas(32) LookupRows {
+    uint8_t bytes[16 * 32];
+};
+constexpr LookupRows BuildRows(const std::array<uint8_t, 256>& table) {
+    LookupRows rows{};
+    for (int r = 0; r < 16; ++r)
+        for (int i = 0; i < 16; ++i) {
+            rows.bytes[32 * r + i] = table[16 * r + i];
+            rows.bytes[32 * r + 16 + i] = table[16 * r + i];
+        }
+    return rows;
+}
+constexpr LookupRows kSendRows = BuildRows(Wire::g_SendByteMap);
+constexpr LookupRows kRecvRows = BuildRows(Wire::g_RecvByteMap);
+
+// Unaligned loads from these give the byte masks of a short head (first n bytes) or an overlapping tail
+// (last n bytes).
+alignas(32) constexpr std::array<uint8_t, 64> kHeadMask = [] {
+    std::array<uint8_t, 64> mask{};
+    for (int i = 0; i < 32; ++i) mask[i] = 0xFF;
+    return mask;
+}();
+alignas(32) constexpr std::array<uint8_t, 64> kTailMask = [] {
+    std::array<uint8_t, 64> mask{};
+    for (int i = 32; i < 64; ++i) mask[i] = 0xFF;
+    return mask;
+}();
+
 // One 32-byte step. The blend tree is walked depth first so that only a handful of vectors are live.
 #define SALON_ROW(r) _mm256_shuffle_epi8(_mm256_load_si256(rows + (r)), lo)
 #define SALON_PAIR(r) _mm256_blendv_epi8(SALON_ROW(r), SALON_ROW((r) + 1), b4)
@@ -46,90 +76,102 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Lookup32(const __m
 #undef SALON_PAIR
 #undef SALON_ROW
 
-__attribute__((target("avx2"))) uint8_t Avx2(const std::array<uint8_t, 256>& table, const uint8_t* src, uint8_t* data,
-                                             size_t size, bool sumAfter) {
-    alignas(32) __m256i rows[16];
-    for (int r = 0; r < 16; ++r)
-        rows[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * r)));
+__attribute__((target("avx2"), always_inline)) inline __m256i Load(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"), always_inline)) inline void Store(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// `src` and `data` may be the same buffer.
+__attribute__((target("avx2"))) uint8_t Avx2(const LookupRows& table, const uint8_t* src, uint8_t* data, size_t size,
+                                             bool sumAfter) {
+    const __m256i* rows = reinterpret_cast<const __m256i*>(table.bytes);
     const __m256i zero = _mm256_setzero_si256();
+    if (size < 32) {
+        // Through a padded block; the mask keeps the padding out of the sum.
+        if (size == 0) return 0;
+        alignas(32) uint8_t block[32] = {};
+        std::memcpy(block, src, size);
+        __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+        __m256i y = Lookup32(rows, x);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block), y);
+        std::memcpy(data, block, size);
+        __m256i counted = _mm256_and_si256(sumAfter ? y : x, Load(kHeadMask.data() + 32 - size));
+        __m256i s = _mm256_sad_epu8(counted, zero);
+        __m128i h = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+        return static_cast<uint8_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
+    }
+    // The last 32 bytes are read before anything is written, so an in-place call can finish with a block that
+    // overlaps the one before it.
+    const __m256i xTail = Load(src + size - 32);
     __m256i sums = zero;
     size_t i = 0;
     for (; i + 64 <= size; i += 64) {
-        __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32));
+        __m256i x0 = Load(src + i);
+        __m256i x1 = Load(src + i + 32);
         __m256i y0 = Lookup32(rows, x0);
         __m256i y1 = Lookup32(rows, x1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i), y0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i + 32), y1);
+        Store(data + i, y0);
+        Store(data + i + 32, y1);
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(sumAfter ? y0 : x0, zero));
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(sumAfter ? y1 : x1, zero));
     }
-    for (; i + 32 <= size; i += 32) {
-        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (i + 32 <= size) {
+        __m256i x = Load(src + i);
         __m256i y = Lookup32(rows, x);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i), y);
+        Store(data + i, y);
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(sumAfter ? y : x, zero));
+        i += 32;
     }
-    alignas(32) uint64_t lanes[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
-    uint64_t sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    sum += Portable(table, src + i, data + i, size - i, sumAfter);
-    return static_cast<uint8_t>(sum);
+    if (i < size) {
+        __m256i y = Lookup32(rows, xTail);
+        Store(data + size - 32, y);
+        __m256i counted = _mm256_and_si256(sumAfter ? y : xTail, Load(kTailMask.data() + (size - i)));
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(counted, zero));
+    }
+    __m128i h = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<uint8_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
 }
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();  // may run before the library's own constructor
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+constexpr bool kHasAvx2 = false;
 #endif
 
 }  // namespace
 
-bool HasAvx2() {
-#ifdef SALON_X86
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
-}
+bool HasAvx2() { return kHasAvx2; }
 
 uint8_t MapPortable(uint8_t* data, size_t size) { return Portable(Wire::g_SendByteMap, data, data, size, false); }
 uint8_t UnmapPortable(uint8_t* data, size_t size) { return Portable(Wire::g_RecvByteMap, data, data, size, true); }
-
-uint8_t MapAvx2(uint8_t* data, size_t size) {
-#ifdef SALON_X86
-    if (HasAvx2()) return Avx2(Wire::g_SendByteMap, data, data, size, false);
-#endif
-    return MapPortable(data, size);
-}
-
-uint8_t UnmapAvx2(uint8_t* data, size_t size) {
-#ifdef SALON_X86
-    if (HasAvx2()) return Avx2(Wire::g_RecvByteMap, data, data, size, true);
-#endif
-    return UnmapPortable(data, size);
-}
-
-uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
-#ifdef SALON_X86
-    if (size >= 64 && HasAvx2()) return Avx2(Wire::g_RecvByteMap, src, dst, size, true);
-#endif
-    return Portable(Wire::g_RecvByteMap, src, dst, size, true);
-}
-
 uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
     return Portable(Wire::g_SendByteMap, src, dst, size, false);
 }
-
 uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
     return Portable(Wire::g_RecvByteMap, src, dst, size, true);
 }
 
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 #ifdef SALON_X86
-    if (size >= 64 && HasAvx2()) return Avx2(Wire::g_SendByteMap, src, dst, size, false);
+    if (kHasAvx2) return Avx2(kSendRows, src, dst, size, false);
 #endif
     return Portable(Wire::g_SendByteMap, src, dst, size, false);
 }
 
-// Short payloads are not worth loading the sixteen rows.
-uint8_t Map(uint8_t* data, size_t size) { return size >= 64 ? MapAvx2(data, size) : MapPortable(data, size); }
-uint8_t Unmap(uint8_t* data, size_t size) { return size >= 64 ? UnmapAvx2(data, size) : UnmapPortable(data, size); }
+uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx2) return Avx2(kRecvRows, src, dst, size, true);
+#endif
+    return Portable(Wire::g_RecvByteMap, src, dst, size, true);
+}
+
+uint8_t Map(uint8_t* data, size_t size) { return MapCopy(data, data, size); }
+uint8_t Unmap(uint8_t* data, size_t size) { return UnmapCopy(data, data, size); }
+uint8_t MapAvx2(uint8_t* data, size_t size) { return MapCopy(data, data, size); }
+uint8_t UnmapAvx2(uint8_t* data, size_t size) { return UnmapCopy(data, data, size); }
 
 }  // namespace TavoBasic::Net::ByteMapper

@@ -1,5 +1,5 @@
 // The payload substitution with its 8-bit check sum, in a portable form and an AVX2 form that give the
-// same bytes. Map() picks the fast form when the CPU has it.
+// same bytes. Map(), MapCopy() and their inverses pick the AVX2 form when the CPU has it.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
 
 uint8_t MapPortable(uint8_t* data, size_t size);
 uint8_t UnmapPortable(uint8_t* data, size_t size);
-// Only when HasAvx2(); otherwise they fall back to the portable form.
+// The AVX2 form in place (the portable one on a CPU without AVX2).
 uint8_t MapAvx2(uint8_t* data, size_t size);
 uint8_t UnmapAvx2(uint8_t* data, size_t size);
 

@@ -42,7 +42,7 @@ void ArmpitHair::Remove(ArmpitHairItem* item) {
 }
 
 void ArmpitHair::ReportDone() {
-    if (m_Reported) return;
-    m_Reported = true;
+    if (m_Reports > 0) return;
+    ++m_Reports;
     GameStateMgr::Instance()->TaskDone();
 }

@@ -30,9 +30,10 @@ public:
 
     void Start() override;
 
-    bool Reported() const { return m_Reported; }
+    // How often the task was reported (0 or 1).
+    int Reports() const { return m_Reports; }
 
 private:
     void ReportDone();
-    bool m_Reported = false;
+    int m_Reports = 0;
 };

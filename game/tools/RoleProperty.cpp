@@ -142,26 +142,35 @@ void RoleProperty::CreateRendererDic() {
 void RoleProperty::SetUpdateMesh(EPartType type) {
     if (type == CurUseEPartType) return;
     CurUseEPartType = type;
-    if (UpdateMesh* old = upMesh.Get()) platform::GameObject::Destroy(old);
+    UpdateMesh* old = upMesh.Get();
     upMesh.Reset();
     auto found = RendererDic.find(type);
-    if (found == RendererDic.end() || !found->second) return;
-    platform::GameObject& part = found->second->gameObject();
-    if (UpdateMesh* existing = part.GetComponent<UpdateMesh>()) {
+    platform::GameObject* part = found != RendererDic.end() && found->second ? &found->second->gameObject() : nullptr;
+    UpdateMesh* existing = nullptr;
+    if (part)
+        for (UpdateMesh* mesh : part->GetComponents<UpdateMesh>())
+            if (!mesh->IsDestroying() && !existing) existing = mesh;
+    // The earlier part stops following the pose; an updater already on the new part is kept (a
+    // destroyed component is still found until the end of the frame, so it must not be the one).
+    if (old && old != existing) platform::GameObject::Destroy(old);
+    if (!part) return;
+    if (existing) {
         upMesh = existing;
         return;
     }
     std::shared_ptr<platform::Mesh> bindPose;
     if (auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(found->second.Get()))
         bindPose = skinned->sharedMesh();
-    else if (auto* filter = part.GetComponent<platform::MeshFilter>())
+    else if (auto* filter = part->GetComponent<platform::MeshFilter>())
         bindPose = filter->sharedMesh();
     // A part touched in an earlier step keeps its collider; it is reused rather than doubled, so a
     // ray never meets a stale pose.
-    auto* collider = part.GetComponent<platform::MeshCollider>();
-    if (!collider) collider = part.AddComponent<platform::MeshCollider>();
+    platform::MeshCollider* collider = nullptr;
+    for (platform::MeshCollider* c : part->GetComponents<platform::MeshCollider>())
+        if (!c->IsDestroying() && !collider) collider = c;
+    if (!collider) collider = part->AddComponent<platform::MeshCollider>();
     collider->SetSharedMesh(bindPose);
-    upMesh = part.AddComponent<UpdateMesh>();
+    upMesh = part->AddComponent<UpdateMesh>();
 }
 
 platform::Material* RoleProperty::PartMaterial(EPartType type) const {

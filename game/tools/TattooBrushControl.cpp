@@ -56,10 +56,10 @@ void TattooBrushControl::OnTouchUp() {
 
 void TattooBrushControl::OnApply() {
     if (!isOnceUse) {
-        GameStateMgr* flow = GameStateMgr::Instance();
-        const LevelConfig* config = flow->CurConfig();
-        if (RoleProperty* role = RoleProperty::Customer(); role && config)
-            role->StopHintTex(config->tattooConfig.partType, EGameLevelMode::Tattoo);
+        // The step's part; outside a level's step, the part the mode made touchable.
+        const LevelConfig* config = GameStateMgr::Instance()->CurConfig();
+        if (RoleProperty* role = RoleProperty::Customer())
+            role->StopHintTex(config ? config->tattooConfig.partType : role->CurUseEPartType, EGameLevelMode::Tattoo);
         isOnceUse = true;
     }
     if (PhoneData* phone = GameIo::PhoneData()) phone->HapticUpdate(platform::HapticTypes::LightImpact, 0.01f, 0.03f);

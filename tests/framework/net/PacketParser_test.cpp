@@ -185,7 +185,8 @@ TEST(ByteMapper, TablesAreInversePermutations) {
 TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
     if (!ByteMapper::HasAvx2()) GTEST_SKIP() << "no AVX2 on this CPU (the portable path is used)";
     std::mt19937 random(7);
-    for (size_t size : {0, 1, 31, 32, 33, 64, 255, 256, 1000, 4096, 16384}) {
+    // Short blocks, an overlapping last block (60, 63, 65, 95) and long runs.
+    for (size_t size : {0, 1, 12, 31, 32, 33, 60, 63, 64, 65, 95, 255, 256, 1000, 4096, 16384}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> data(size);
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(size >= 256 && i < 256 ? i : random());

@@ -3,12 +3,14 @@
 // the real resource paths for whatever a test wants to control (customer, tools, panels).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,11 +137,11 @@ public:
         for (const Posted& p : m_Posts) n += p.name == name;
         return n;
     }
-    // The i-th post of a name (0 first); null when there are fewer.
-    const Posted* Nth(const std::string& name, int i = 0) const {
+    // The i-th post of a name (0 first), a copy; empty when there are fewer.
+    std::optional<Posted> Nth(const std::string& name, int i = 0) const {
         for (const Posted& p : m_Posts)
-            if (p.name == name && i-- == 0) return &p;
-        return nullptr;
+            if (p.name == name && i-- == 0) return p;
+        return std::nullopt;
     }
     void Clear() { m_Posts.clear(); }
 
@@ -305,13 +307,15 @@ inline void RegisterFixtureTools() {
 // ---- The world ------------------------------------------------------------------------------
 
 struct WorldOptions {
-    std::vector<std::string> levels;  // level files, numbered 0..n-1
+    std::vector<std::string> levels = {};  // level files, numbered 0..n-1
+    bool shippedLevels = false;       // the shipped levels instead
     bool fixtureCustomer = true;
     bool fixtureTools = true;
     bool fixturePanels = true;
     bool coverageCheck = false;  // keep the scene's BeautyMaster (else the flow is driven by hand)
     int32_t storedIndex = 0;     // "CurrentTaskIndex" before the hall loads its level
     bool gameActive = true;
+    std::vector<std::string> missingShots = {};  // camera shot files left out
 };
 
 // The shipped content folder with the level folder replaced by the test's levels, the first scene
@@ -426,13 +430,20 @@ private:
         m_Root = std::filesystem::temp_directory_path() /
                  ("salon-flow-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         std::filesystem::remove_all(m_Root);
-        std::filesystem::create_directories(m_Root / "Config" / "Level");
+        std::filesystem::create_directories(m_Root / "Config");
+        if (!m_Options.shippedLevels) std::filesystem::create_directories(m_Root / "Config" / "Level");
         const std::filesystem::path shipped = ShippedContent();
         for (const auto& entry : std::filesystem::directory_iterator(shipped))
             if (entry.path().filename() != "Config")
                 std::filesystem::create_directory_symlink(entry.path(), m_Root / entry.path().filename());
         for (const auto& entry : std::filesystem::directory_iterator(shipped / "Config"))
-            if (entry.path().filename() != "Level") {
+            if (entry.path().filename() == "Camera" && !m_Options.missingShots.empty()) {
+                std::filesystem::create_directories(m_Root / "Config" / "Camera");
+                for (const auto& shot : std::filesystem::directory_iterator(entry.path()))
+                    if (std::find(m_Options.missingShots.begin(), m_Options.missingShots.end(),
+                                  shot.path().stem().string()) == m_Options.missingShots.end())
+                        std::filesystem::create_symlink(shot.path(), m_Root / "Config" / "Camera" / shot.path().filename());
+            } else if (entry.path().filename() != "Level" || m_Options.shippedLevels) {
                 if (entry.is_directory())
                     std::filesystem::create_directory_symlink(entry.path(), m_Root / "Config" / entry.path().filename());
                 else

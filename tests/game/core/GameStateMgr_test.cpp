@@ -8,6 +8,7 @@
 #include "game/core/GameModeDataBase.h"
 #include "game/core/InjectionModeData.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 using namespace flowtest;
 
@@ -23,8 +24,8 @@ std::vector<std::string> SentKeys() {
 
 size_t Successes(FlowWorld& w) { return w.haptics->recorder().Count(platform::HapticTypes::Success); }
 
-// Frames from `from` (a post) to `to` (another), in seconds.
-double Between(const Posted* from, const Posted* to) {
+// Game time from one post to another, in seconds (-1 when either is missing).
+double Between(const std::optional<Posted>& from, const std::optional<Posted>& to) {
     return (from && to) ? to->time - from->time : -1.0;
 }
 
@@ -158,8 +159,8 @@ TEST(GameStateMgrTest, AOneStepLevelGoesToGameOverAtOnceAndOpensTheEndPanelTwoSe
     w.StartAndSit();
     w.Seconds(0.5);
     w.Flow().TaskDone();
-    const Posted* exit = w.events.Nth(EventKey::ExitGameMode);
-    ASSERT_NE(exit, nullptr);
+    const std::optional<Posted> exit = w.events.Nth(EventKey::ExitGameMode);
+    ASSERT_TRUE(exit.has_value());
     w.Seconds(1.99);
     EXPECT_FALSE(w.PanelOpen(GameDefine::UIGameEnd));
     EXPECT_EQ(w.events.Count(EventKey::EnterGameMode), 1);  // no further step was looked for
@@ -248,5 +249,31 @@ TEST(GameStateMgrTest, ALevelThatCannotBePlayedIsReportedAndTheHallStaysUsable) 
         w.Flow().EnterMode();
         EXPECT_EQ(w.Flow().GameModeData, nullptr);
         EXPECT_EQ(w.events.Count(EventKey::EnterGameMode), 0);
+    }
+}
+
+// A camera shot missing from the content is reported (the camera names the shot, the flow the
+// level and step as well) and the level goes on to the end panel and the hall.
+TEST(GameStateMgrTest, AMissingCameraShotIsReportedAndTheLevelGoesOn) {
+    FlowWorld w({.levels = {LevelFile({TattooStep(EPartType::RightHand, 100)})},
+                 .coverageCheck = true,
+                 .missingShots = {"Tattoo_RightHand", "ExitGame"}});
+    auto logged = std::make_shared<std::vector<std::string>>();  // the hook may outlive this scope
+    const int hook = platform::Log::AddHook(
+        [logged](const std::string& message, const platform::LogStack&, platform::LogLevel) { logged->push_back(message); });
+    w.StartAndSit();
+    w.Seconds(1.0);
+    w.Flow().TaskDone();
+    ASSERT_TRUE(w.FramesUntil([&] { return w.PanelOpen(GameDefine::UIGameEnd); }, 400));
+    w.Flow().ExitGame();
+    platform::Log::RemoveHook(hook);
+    const std::vector<std::string> dialogs = *logged;
+    EXPECT_TRUE(w.PanelOpen(GameDefine::UIHall));
+    for (const char* expected : {"找不到此镜头配置：Tattoo_RightHand",
+                                 "Level 0, step 0 (Tattoo): no camera shot \"Tattoo_RightHand\" (Config/Camera)",
+                                 "找不到此镜头配置：ExitGame", "Level 0, step 0 (Tattoo): no camera shot \"ExitGame\""}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(),
+                                [&](const std::string& d) { return d.find(expected) != std::string::npos; }));
     }
 }

@@ -34,17 +34,6 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-// Gives the part's object a collider updater and makes it the touchable one, as the customer's
-// materials do when a mode asks for the part.
-UpdateMesh* Touchable(FlowWorld& w, EPartType part) {
-    RoleProperty* materials = w.Materials();
-    platform::GameObject& object = materials->RendererDic.at(part)->gameObject();
-    UpdateMesh* mesh = object.GetComponent<UpdateMesh>();
-    if (!mesh) mesh = object.AddComponent<UpdateMesh>();
-    materials->upMesh = platform::Ref<UpdateMesh>(mesh);
-    return mesh;
-}
-
 bool EverUpdate(FlowWorld& w) {
     UpdateMesh* mesh = w.Materials()->upMesh.Get();
     return mesh && mesh->isEverUpdate;
@@ -64,8 +53,9 @@ TEST(GameModeDataBaseTest, CreateDataMakesTheModeOfEachProcedure) {
     EXPECT_EQ(GameModeDataBase().UIGamePath(), "");
 }
 
-// The three brush modes as their table gives them: panel, tool and rest position, the canvas added
-// or replacing, the collider refresh, the extras when the goal is met, and 1 s to the exit.
+// The three brush modes as their table gives them: panel, tool and rest position, the hint, the
+// canvas added or replacing, the collider refresh, the extras when the goal is met, and 1 s to
+// the exit.
 TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGoal) {
     struct Case {
         const char* name;
@@ -73,17 +63,20 @@ TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGo
         EPartType part;
         const char* panel;
         glm::vec3 rest;
+        bool hint;
         bool replacesCanvas;
         bool resetsFaceOnGoal;
-        bool everUpdateBefore, everUpdateAtEntry, everUpdateOnceLoaded;  // the collider's continuous refresh
+        // The collider's continuous refresh at entry and once the tool is in; whether the tool's
+        // arrival sets it (so the test sets the other value before, to see it change).
+        bool everUpdateAtEntry, everUpdateOnceLoaded, switchesAtLoad;
     };
     const Case cases[] = {
-        {"tattoo", TattooStep(), EPartType::RightHand, GameDefine::UIGame_Tattoo, {-0.22f, 1.37f, -3.148f}, true, false,
-         true, true, false},
-        {"wrinkle", WrinkleStep(), EPartType::Face, GameDefine::UIGame_Wrinkle, {0.077f, 1.626f, -2.902f}, true, true,
-         false, true, true},
-        {"eye bag", EyeBagStep(), EPartType::Face, GameDefine::UIGame_EyeBag, {0.077f, 1.626f, -2.902f}, false, true,
-         false, false, true},
+        {"tattoo", TattooStep(), EPartType::RightHand, GameDefine::UIGame_Tattoo, {-0.22f, 1.37f, -3.148f}, true, true,
+         false, false, false, true},
+        {"wrinkle", WrinkleStep(), EPartType::Face, GameDefine::UIGame_Wrinkle, {0.077f, 1.626f, -2.902f}, false, true,
+         true, true, true, false},
+        {"eye bag", EyeBagStep(), EPartType::Face, GameDefine::UIGame_EyeBag, {0.077f, 1.626f, -2.902f}, true, false,
+         true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,17 +86,22 @@ TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGo
         platform::GameObject* customer = w.Customer();
         ASSERT_NE(customer, nullptr);
         auto* leftover = customer->AddComponent<VavuraDareriModelCanvas>();
-        Touchable(w, c.part)->isEverUpdate = c.everUpdateBefore;
+        const auto material = w.PartMaterial(c.part);
+        ASSERT_NE(material, nullptr);
         w.Flow().EnterMode();
         const double entered = w.Now();
         EXPECT_TRUE(w.PanelOpen(c.panel));
+        EXPECT_EQ(w.Materials()->CurUseEPartType, c.part);
+        EXPECT_EQ(material->GetFloat("Hint"), c.hint ? 1.0f : 0.0f);
 
         // The canvas: Util::Add replaces any other, the eye-bag mode adds one beside it.
         size_t canvases = 0;
         for (auto* canvas : customer->GetComponents<VavuraDareriModelCanvas>()) canvases += !canvas->IsDestroying();
         EXPECT_EQ(canvases, c.replacesCanvas ? 1u : 2u);
         EXPECT_EQ(leftover->IsDestroying(), c.replacesCanvas);
+        ASSERT_NE(w.Materials()->upMesh.Get(), nullptr);
         EXPECT_EQ(EverUpdate(w), c.everUpdateAtEntry);
+        if (c.switchesAtLoad) w.Materials()->upMesh->isEverUpdate = !c.everUpdateOnceLoaded;
 
         // The tool: shown 0.5 s after the entry, 0.5 to the right of its rest position.
         platform::GameObject* tool = nullptr;
@@ -111,6 +109,11 @@ TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGo
         EXPECT_NEAR(w.Now() - entered, 0.5, 0.021);
         ExpectNear(tool->transform().position(), c.rest + glm::vec3(0.5f, 0.0f, 0.0f), 0.02f);
         EXPECT_EQ(EverUpdate(w), c.everUpdateOnceLoaded);
+        if (c.part == EPartType::RightHand) {
+            // The laser's arrival refreshes the collider for 2 s instead.
+            EXPECT_TRUE(w.Materials()->upMesh->isDurationUpdate);
+            EXPECT_NEAR(w.Materials()->upMesh->durationUpdateTime - w.Now(), 2.0f, 0.021f);
+        }
         w.Seconds(0.5);
         ExpectNear(tool->transform().position(), c.rest);
 
@@ -122,12 +125,14 @@ TEST(GameModeDataBaseTest, BrushModesBringInTheirToolAndLeaveOneSecondAfterTheGo
         EXPECT_EQ(w.events.Count(EventKey::GameRoleResetFace) - resets, c.resetsFaceOnGoal ? 1 : 0);
         w.Seconds(0.98);
         EXPECT_EQ(w.events.Count(EventKey::ExitGameMode), 0);
+        EXPECT_EQ(material->GetFloat("Hint"), c.hint ? 1.0f : 0.0f);
         ASSERT_TRUE(w.FramesUntil([&] { return w.events.Count(EventKey::ExitGameMode) == 1; }, 5));
         EXPECT_NEAR(w.events.Nth(EventKey::ExitGameMode)->time - goal, 1.0, 0.021);
         EXPECT_FALSE(w.PanelOpen(c.panel));
+        EXPECT_EQ(material->GetFloat("Hint"), 0.0f);
         EXPECT_FALSE(EverUpdate(w));
         w.engine.Step();
-        EXPECT_TRUE(customer->GetComponents<VavuraDareriModelCanvas>().size() == (c.replacesCanvas ? 0u : 1u));
+        EXPECT_EQ(customer->GetComponents<VavuraDareriModelCanvas>().size(), c.replacesCanvas ? 0u : 1u);
     }
 }
 

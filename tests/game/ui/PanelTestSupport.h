@@ -2,11 +2,11 @@
 // an in-memory store, recorded haptics, and short helpers to click by name and open panels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "content/GameContent.h"
 #include "framework/ui/UIMgr.h"

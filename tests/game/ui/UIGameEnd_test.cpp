@@ -1,4 +1,6 @@
 // The level-end panel: the reward draws, the unlock gauge of the shipped levels, the buttons' reveal.
+#include "game/ui/UIGameEnd.h"
+
 #include <gtest/gtest.h>
 
 #include "PanelTestSupport.h"
@@ -8,7 +10,6 @@
 #include "game/config/UserData.h"
 #include "game/core/GameDefine.h"
 #include "game/core/GameManager.h"
-#include "game/ui/UIGameEnd.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweens.h"
 
@@ -128,5 +129,36 @@ TEST_F(UIGameEndTest, AnUnlockKindWithoutAViewPlaysNoGauge) {
     EXPECT_TRUE(panel->btRoot->activeSelf());  // revealed after 1 s, as without a gauge
     for (const auto& view : panel->unlockAnim) EXPECT_FALSE(view->activeSelf());
 }
+
+class UIGameEndButtonsTest : public UIGameEndTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    int StoredLevel() { return platform::Prefs::GetInt(GameConfig::kCurrentTaskIndexKey, 0); }
+};
+
+TEST_P(UIGameEndButtonsTest, NextAndUpdateEndTheLevelOnlyOnceRevealedAndAdDoesNothing) {
+    const std::string button = GetParam();
+    UI().GetUIByPath(GameDefine::UIHall)->Close();
+    LoadLevel(0);
+    UIGameEnd* panel = OpenEnd();
+    platform::Ref<UIGameEnd> ref(panel);
+    // Before the reveal a tap where the button will be reaches nothing.
+    platform::Transform* target = panel->btRoot->transform().FindDeep(button);
+    ASSERT_NE(target, nullptr);
+    const glm::vec2 point = platform::UIFinger::ScreenPointOf(target->gameObject()).value();
+    RunUntil(0.6f);
+    Tap(point);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(StoredLevel(), 0);
+    RunUntil(2.6f);  // revealed, and the shake is over
+    Tap(point);
+    engine.Step();
+    const bool ends = button != "AD";
+    EXPECT_EQ(static_cast<bool>(ref), !ends);
+    EXPECT_EQ(StoredLevel(), ends ? 1 : 0);
+    EXPECT_EQ(UI().GetUIByPath(GameDefine::UIHall) != nullptr, ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UIGameEndButtonsTest, ::testing::Values("Next", "Update", "AD"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The step strip over the shipped levels of one, two and four steps, driven by the flow's events,
 // and its items' three states.
+#include "game/ui/UIGameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include "PanelTestSupport.h"
@@ -7,7 +9,7 @@
 #include "game/core/EventKey.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameDefine.h"
-#include "game/ui/UIGameProcess.h"
+#include "game/core/GameManager.h"
 #include "game/ui/UIProcessItem.h"
 #include "platform/tween/Tweens.h"
 
@@ -20,7 +22,9 @@ struct StripCase {
     int level;  // shipped level with this many steps
     int steps;
 };
-void PrintTo(const StripCase& c, std::ostream* os) { *os << "level " << c.level << " (" << c.steps << " steps)"; }
+void PrintTo(const StripCase& c, std::ostream* os) {
+    *os << "level " << c.level << " (" << c.steps << " steps)";
+}
 
 class UIGameProcessTest : public PanelTest, public ::testing::WithParamInterface<StripCase> {
 protected:
@@ -108,15 +112,35 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, UIGameProcessTest,
 class UIGameProcessEventsTest : public PanelTest {};
 
 TEST_F(UIGameProcessEventsTest, TheStripStopsListeningWhenItCloses) {
+    // Others listen to the same events (the customer, the step watcher): count the strip's share.
+    const char* keys[] = {EventKey::EnterGameMode, EventKey::ExitGameMode, EventKey::UpdateGameModePro};
+    std::vector<size_t> before;
+    for (const char* key : keys) before.push_back(EventManager::ListenerCount(key));
     LoadLevel(0);
     auto* strip = Open<UIGameProcess>(GameDefine::UIGameProcess);
     engine.Step();
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::ExitGameMode), 1u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(EventManager::ListenerCount(keys[i]), before[i] + 1) << keys[i];
     strip->Close();
     engine.Step();
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::EnterGameMode), 0u);
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::ExitGameMode), 0u);
-    EXPECT_EQ(EventManager::ListenerCount(EventKey::UpdateGameModePro), 0u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(EventManager::ListenerCount(keys[i]), before[i]) << keys[i];
+}
+
+TEST_F(UIGameProcessEventsTest, InjectionStepsGetNoItemsWhileTheGameIsNotActive) {
+    GameIo::GameManager()->SetGameActive(false);
+    LoadLevel(5);  // injection, wrinkle, tattoo
+    auto* strip = Open<UIGameProcess>(GameDefine::UIGameProcess);
+    engine.Step();
+    ASSERT_EQ(strip->UIProcessItems.size(), 2u);
+    const auto& icons = GameIo::GameConfig()->ModeIcon;
+    EXPECT_EQ(strip->UIProcessItems[0]->icon->sprite()->texture, icons[2].Get());
+    EXPECT_EQ(strip->UIProcessItems[1]->icon->sprite()->texture, icons[1].Get());
+    // The flow skips the injection without counting it: the wrinkle step is entered first.
+    GameStateMgr::Instance()->CurModeCount = 1;
+    EventManager::PostEvent(EventKey::EnterGameMode);
+    EventManager::PostEvent(EventKey::ExitGameMode);
+    EXPECT_EQ(strip->UIProcessItems[0]->state(), UIProcessItem::kDone);
+    EXPECT_EQ(strip->UIProcessItems[1]->state(), UIProcessItem::kCurrent);
+    GameIo::GameManager()->SetGameActive(true);
 }
 
 class UIProcessItemTest : public PanelTest {
@@ -126,8 +150,12 @@ protected:
         GameObject* object = platform::Resources::Instantiate(GameDefine::UIGameProcess);
         item = object->GetComponent<UIGameProcess>()->item->Instantiate()->GetComponent<UIProcessItem>();
     }
-    static bool Shown(const platform::Ref<platform::Image>& image) { return image->gameObject().activeSelf(); }
-    static float Scale(const platform::Ref<platform::Image>& image) { return image->transform().localScale().x; }
+    static bool Shown(const platform::Ref<platform::Image>& image) {
+        return image->gameObject().activeSelf();
+    }
+    static float Scale(const platform::Ref<platform::Image>& image) {
+        return image->transform().localScale().x;
+    }
 
     UIProcessItem* item = nullptr;
 };

@@ -1,4 +1,6 @@
 // The hall, its settings menu and its debug panel, driven by a scripted finger.
+#include "game/ui/UIHall.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +14,6 @@
 #include "game/core/EventKey.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameDefine.h"
-#include "game/ui/UIHall.h"
 #include "game/ui/UISet.h"
 #include "game/ui/UIWG.h"
 #include "platform/core/Time.h"
@@ -46,12 +47,18 @@ TEST_F(UIHallTest, CurrenciesShowTheDollarPrefixAndFollowTheAccount) {
     EXPECT_EQ(TextOf("Game_Star"), "$40");
 }
 
-TEST_F(UIHallTest, StartClosesTheHall) {
-    GameObject* hall = &Hall()->gameObject();
-    platform::Ref<GameObject> ref(hall);
+TEST_F(UIHallTest, StartStartsTheLevelAndClosesTheHall) {
+    GameStateMgr* flow = GameStateMgr::Instance();
+    flow->ConfigIndex = 3;
+    flow->CurModeCount = 2;
+    platform::Ref<GameObject> hall(&Hall()->gameObject());
     ASSERT_TRUE(Click("Start"));
+    EXPECT_EQ(flow->ConfigIndex, 0);
+    EXPECT_EQ(flow->CurModeCount, 0);
+    ASSERT_NE(flow->UIGameProcess.Get(), nullptr);
+    EXPECT_EQ(UI().GetUIByPath(GameDefine::UIGameProcess), flow->UIGameProcess.Get());
     EXPECT_EQ(UI().GetUIByPath(GameDefine::UIHall), nullptr);
-    EXPECT_FALSE(ref);  // destroyed by the close, not hidden
+    EXPECT_FALSE(hall);  // destroyed by the close, not hidden
     EXPECT_EQ(EventManager::ListenerCount(EventKey::AccountUpdates), 0u);
 }
 
@@ -61,7 +68,8 @@ TEST_F(UIHallTest, OpenMenuTwicePlaysTheOpeningThenTheClosingTweenAndLeavesTheMe
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->activeSelf());
     GameObject* button = engine.Find("OpenMenu");
-    std::vector<TavoBasic::UI::GameTweenBase*> tweens = TavoBasic::UI::TweenExtensions::GetTweens(&button->transform());
+    std::vector<TavoBasic::UI::GameTweenBase*> tweens =
+        TavoBasic::UI::TweenExtensions::GetTweens(&button->transform());
     ASSERT_EQ(tweens.size(), 2u);
     std::vector<int> starts;
     tweens[0]->onStart.AddListener([&] { starts.push_back(0); });
@@ -85,7 +93,8 @@ TEST_F(UIHallTest, StartButtonShakesOnTheFirstFrameAndEveryFiveSeconds) {
         float at;
         bool shaking;
     };
-    const Sample samples[] = {{0.5f, true}, {2.0f, false}, {4.9f, false}, {5.5f, true}, {7.0f, false}, {10.5f, true}};
+    const Sample samples[] = {{0.5f, true}, {2.0f, false}, {4.9f, false},
+                              {5.5f, true}, {7.0f, false}, {10.5f, true}};
     for (const Sample& s : samples) {
         while (platform::Time::time() < s.at) engine.Step();
         SCOPED_TRACE(s.at);
@@ -116,10 +125,8 @@ TEST_F(UISetTest, TogglesShowTheirOffImagesAndTheSoundSettingMutesBoth) {
         float volume;
     };
     const Step steps[] = {
-        {"shake", false, true, true, false, 1.0f},
-        {"music", false, false, true, true, 0.0f},
-        {"ads", false, false, true, true, 0.0f},
-        {"shake", true, false, false, true, 0.0f},
+        {"shake", false, true, true, false, 1.0f}, {"music", false, false, true, true, 0.0f},
+        {"ads", false, false, true, true, 0.0f},   {"shake", true, false, false, true, 0.0f},
         {"music", true, true, false, false, 1.0f},
     };
     for (const Step& s : steps) {
@@ -188,7 +195,7 @@ TEST_F(UIWGTest, DropdownOffersEveryHapticKindInValueOrder) {
     OpenDebug();
     engine.Step();
     const auto& options = Debug()->Dropdown->options();
-    const std::vector<std::string> expected = {"Selection", "Success", "Warning", "Failure",
+    const std::vector<std::string> expected = {"Selection",   "Success",      "Warning",    "Failure",
                                                "LightImpact", "MediumImpact", "HeavyImpact"};
     ASSERT_EQ(options.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(options[i].text, expected[i]);
@@ -259,10 +266,18 @@ TEST_F(UIWGTest, InputsTakeNumbersAndLeaveTheValueOnAnythingElse) {
         int32_t level;
     };
     const Case cases[] = {
-        {"input", "0.25", 0.25f, 0},   {"input", "abc", 0.25f, 0},      {"input", "", 0.25f, 0},
-        {"input", "-", 0.25f, 0},      {"input", "1.5.2", 0.25f, 0},    {"input", "inf", 0.25f, 0},
-        {"input", " 2 ", 2.0f, 0},     {"levelIndex", "7", 2.0f, 7},    {"levelIndex", "x7", 2.0f, 7},
-        {"levelIndex", "2.5", 2.0f, 7}, {"levelIndex", "3000000000", 2.0f, 7}, {"levelIndex", "-3", 2.0f, -3},
+        {"input", "0.25", 0.25f, 0},
+        {"input", "abc", 0.25f, 0},
+        {"input", "", 0.25f, 0},
+        {"input", "-", 0.25f, 0},
+        {"input", "1.5.2", 0.25f, 0},
+        {"input", "inf", 0.25f, 0},
+        {"input", " 2 ", 2.0f, 0},
+        {"levelIndex", "7", 2.0f, 7},
+        {"levelIndex", "x7", 2.0f, 7},
+        {"levelIndex", "2.5", 2.0f, 7},
+        {"levelIndex", "3000000000", 2.0f, 7},
+        {"levelIndex", "-3", 2.0f, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");
@@ -282,9 +297,10 @@ TEST_F(UIWGTest, TheDropdownChoiceIsWrittenToTheErrorLog) {
     OpenDebug();
     engine.Step();
     std::vector<std::string> errors;
-    const int hook = platform::Log::AddHook([&](const std::string& message, const std::string&, platform::LogLevel level) {
-        if (level == platform::LogLevel::Error) errors.push_back(message);
-    });
+    const int hook =
+        platform::Log::AddHook([&](const std::string& message, const std::string&, platform::LogLevel level) {
+            if (level == platform::LogLevel::Error) errors.push_back(message);
+        });
     Debug()->Dropdown->SetValue(3);
     platform::Log::RemoveHook(hook);
     ASSERT_FALSE(errors.empty());

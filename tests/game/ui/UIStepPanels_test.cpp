@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "PanelTestSupport.h"
+#include "framework/ui/UIPanelData.h"
 #include "game/core/EventKey.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameDefine.h"
-#include "framework/ui/UIPanelData.h"
 #include "game/core/InjectionModeData.h"
 #include "game/ui/UIGameInjection.h"
 #include "game/ui/UIGame_EyeBag.h"
@@ -31,7 +31,9 @@ protected:
         engine.Step();
     }
     // Under the gauge, which starts hidden: reached through the panel's binder.
-    static std::string DoseText() { return UIGameInjection::Main()->UIPanelData->Texts.at("DoseText")->text(); }
+    static std::string DoseText() {
+        return UIGameInjection::Main()->UIPanelData->Texts.at("DoseText")->text();
+    }
     float Height(const platform::Ref<GameObject>& marker) { return marker->transform().localPosition().y; }
 
     std::shared_ptr<InjectionModeData> mode;
@@ -41,7 +43,8 @@ protected:
 TEST_F(UIGameInjectionTest, StartsWithTheHintsAndTheGaugeHiddenAndTheMarkersOnTheModesValues) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(UIGameInjection::Main(), panel);
-    for (const auto* hint : {&panel->Hand_Long, &panel->Hand_Scanner, &panel->Hand_Needle}) EXPECT_FALSE((*hint)->activeSelf());
+    for (const auto* hint : {&panel->Hand_Long, &panel->Hand_Scanner, &panel->Hand_Needle})
+        EXPECT_FALSE((*hint)->activeSelf());
     EXPECT_FALSE(panel->takeView->activeSelf());
     EXPECT_FALSE(panel->rayImage->activeSelf());
     EXPECT_EQ(panel->Data(), mode.get());
@@ -51,9 +54,7 @@ TEST_F(UIGameInjectionTest, StartsWithTheHintsAndTheGaugeHiddenAndTheMarkersOnTh
 
 TEST_F(UIGameInjectionTest, TheGaugeMapsZeroToMinusTwoNineteenAndOneToTwoFifteen) {
     platform::Slider* slider = panel->UIPanelData->Sliders.at("TakeSlider").Get();
-    const struct {
-        float value, height;
-    } cases[] = {{0.0f, -219.0f}, {0.5f, -2.0f}, {1.0f, 215.0f}};
+    const struct { float value, height; } cases[] = {{0.0f, -219.0f}, {0.5f, -2.0f}, {1.0f, 215.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         panel->SetDoseValue(c.value);
@@ -66,7 +67,8 @@ TEST_F(UIGameInjectionTest, DoseTextHasTwoDecimalsAndTheUnit) {
     const struct {
         float dose;
         const char* text;
-    } cases[] = {{0.0f, "0.00CC"}, {0.5f, "0.50CC"}, {2.0f, "2.00CC"}, {1.0f / 3.0f, "0.33CC"}, {0.996f, "1.00CC"}};
+    } cases[] = {
+        {0.0f, "0.00CC"}, {0.5f, "0.50CC"}, {2.0f, "2.00CC"}, {1.0f / 3.0f, "0.33CC"}, {0.996f, "1.00CC"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dose);
         mode->dose = c.dose;
@@ -101,12 +103,19 @@ TEST_F(UIGameInjectionTest, TheGaugeShowsInTheTakeAndHidesAtGameOver) {
 }
 
 TEST_F(UIGameInjectionTest, ItStopsListeningAndLetsGoOfMainWhenItCloses) {
+    const char* keys[] = {EventKey::GameOver,
+                          EventKey::StartTake,
+                          EventKey::UpdateTake,
+                          EventKey::EndTake,
+                          EventKey::InjectionStateUpdate,
+                          EventKey::ProjectorDone};
+    std::vector<size_t> open;
+    for (const char* key : keys) open.push_back(EventManager::ListenerCount(key));
     panel->Close();
     engine.Step();
     EXPECT_EQ(UIGameInjection::Main(), nullptr);
-    for (const char* key : {EventKey::GameOver, EventKey::StartTake, EventKey::UpdateTake, EventKey::EndTake,
-                            EventKey::InjectionStateUpdate, EventKey::ProjectorDone})
-        EXPECT_EQ(EventManager::ListenerCount(key), 0u) << key;
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(EventManager::ListenerCount(keys[i]) + 1, open[i]) << keys[i];
 }
 
 TEST_F(UIGameInjectionTest, WithoutAnInjectionModeThePanelOpensAndShowsNothing) {
@@ -139,9 +148,11 @@ TEST_F(UIGameMarkerTest, MarkersFollowTheScreenPointAndShowOnlyWhenAsked) {
          [](bool a) { UIGameInjection::Main()->RayActive(a); },
          [] { return UIGameInjection::Main()->rayImage.Get(); }},
         {GameDefine::UIGame_Tattoo, [](glm::vec2 p) { UIGame_Tattoo::Main()->UpdateRayPos(p); },
-         [](bool a) { UIGame_Tattoo::Main()->RayActive(a); }, [] { return UIGame_Tattoo::Main()->rayImage.Get(); }},
+         [](bool a) { UIGame_Tattoo::Main()->RayActive(a); },
+         [] { return UIGame_Tattoo::Main()->rayImage.Get(); }},
         {GameDefine::UIGame_Wrinkle, [](glm::vec2 p) { UIGame_Wrinkle::Main()->UpdateRayPos(p); },
-         [](bool a) { UIGame_Wrinkle::Main()->RayActive(a); }, [] { return UIGame_Wrinkle::Main()->rayImage.Get(); }},
+         [](bool a) { UIGame_Wrinkle::Main()->RayActive(a); },
+         [] { return UIGame_Wrinkle::Main()->rayImage.Get(); }},
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.path);
