@@ -160,6 +160,14 @@ void Engine::RemoveSystem(int id) {
     }
 }
 
+void Engine::SetClock(std::shared_ptr<Clock> clock) {
+    assert(clock && !clock->Simulated() && "a caller's clock is read, never advanced");
+    assert(m_FrameCount == 0 && "set the clock before the first frame");
+    m_Clock = std::move(clock);
+    m_LastClock = m_Clock->Now();
+    m_Realtime = 0.0;
+}
+
 void Engine::RunSystems(SystemPhase phase) {
     const SystemList list = m_Systems[static_cast<int>(phase)];
     for (const SystemEntry& e : *list) Guard("system", nullptr, e.fn);
@@ -178,7 +186,8 @@ void Engine::Step() {
         unscaled = std::clamp(now - m_LastClock, 0.0, kMaxRealDelta);
         m_LastClock = now;
     }
-    m_Realtime = m_Clock->Now();
+    // One reading per frame: the frame's real time is the reading its length was taken from.
+    m_Realtime = m_LastClock;
     m_UnscaledDelta = unscaled;
     m_Delta = m_Paused ? 0.0 : unscaled * m_TimeScale;
     m_Time += m_Delta;
