@@ -180,7 +180,7 @@ std::string LevelReport::Where() const {
 std::string LevelReport::StallMessage() const {
     const std::string limit = Number(kPhaseLimit, 0) + " s of game time";
     switch (m_Phase) {
-        case Phase::Hall: return Where() + ": the hall's \"Start\" was not pressed within " + limit;
+        case Phase::Hall: return Where() + ": no level was started from the hall within " + limit;
         case Phase::Arriving: return Where() + ": the first step did not begin within " + limit;
         case Phase::Step: return Where() + ": the step has not ended within " + limit;
         case Phase::AfterStep: return Where() + ": nothing followed the step's end within " + limit;
