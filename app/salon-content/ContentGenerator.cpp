@@ -196,7 +196,9 @@ std::vector<Shot> Shots() {
         // (keeping its height), and the view stays on the needle while the dose is pushed.
         {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.79f}, {80.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
         // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
-        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.40f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
+        // for a tattoo on the face.
+        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.60f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
         {S::FaceExit, C::ZoomIn, {0.0f, 1.64f, -3.8f}, {1.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
         // Down onto the back of the resting hand, the laser's rest low in the picture.
         {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, true},
@@ -204,8 +206,10 @@ std::vector<Shot> Shots() {
         {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
         // The whole customer, seated for the thanks and standing up.
         {S::ExitGame, C::ZoomInFade, {0.0f, 1.05f, -5.0f}, {5.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
-        // Level with the raised right arm, the shaver's rest at the left of the picture.
-        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.35f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
+        // Level with the raised right arm, the shaver's rest at the left of the picture. Far enough
+        // back that the touch zoom (0.5) stops well in front of the shaver (z -3.019), with room on
+        // the screen at the shaver's depth to bring its cutter over the armpit.
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.92f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
     };
 }
 
