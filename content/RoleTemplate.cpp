@@ -4,8 +4,6 @@
 // Sections: the contract (names), the checks, attaching the components, the registration.
 #include "content/RoleTemplate.h"
 
-#include "content/RoleModel.h"
-
 #include <array>
 #include <set>
 #include <vector>

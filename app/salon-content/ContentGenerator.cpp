@@ -192,7 +192,9 @@ std::vector<Shot> Shots() {
         {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
         // Over the held-out hand and the projector above it, then close on the found spot.
         {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
-        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.617f, -2.985f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        // Straight above the spot, looking down: the insertion then moves the rig over the syringe
+        // (keeping its height), and the view stays on the needle while the dose is pushed.
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.79f}, {80.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
         // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
         // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
         // for a tattoo on the face.
