@@ -32,7 +32,7 @@ namespace {
 
 // ---- texture drawing ------------------------------------------------------------------------
 
-constexpr int kIconSize = 32;
+constexpr int kIconSize = 128;
 
 // Pixel (x, y) in texture coordinates (row 0 at the bottom), centre of the texel in 0..1.
 using Shader = std::function<Color32(float u, float v)>;
@@ -80,9 +80,15 @@ std::vector<TextureFile> Textures() {
     };
     // Step icons, indexed by procedure: a syringe, a star, waves, a crescent, a razor.
     const Color32 icon{250, 250, 250, 255};
+    // Shapes are signed distances in texture units; edges are smoothed over one texel.
     auto onDisc = [](float u, float v, float inside, Color32 fg) {
-        if (inside >= 0.0f) return fg;
-        return Disc(u, v, 0.5f, 0.5f, 0.48f) >= 0.0f ? Color32{70, 140, 200, 255} : Color32{0, 0, 0, 0};
+        constexpr float texel = 1.0f / static_cast<float>(kIconSize);
+        auto cover = [](float d) { return std::clamp(d / texel + 0.5f, 0.0f, 1.0f); };
+        const float glyph = cover(inside), disc = cover(Disc(u, v, 0.5f, 0.5f, 0.48f));
+        const Color32 back{70, 140, 200, 255};
+        auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * glyph)); };
+        const float alpha = std::max(disc, glyph);
+        return Color32{mix(back.r, fg.r), mix(back.g, fg.g), mix(back.b, fg.b), static_cast<uint8_t>(std::lround(255.0f * alpha))};
     };
     add("Texture/Icon/Injection.png", kIconSize, [=](float u, float v) {
         const float barrel = (v > 0.3f && v < 0.75f) ? 0.07f - std::fabs(u - 0.5f) : -1.0f;
