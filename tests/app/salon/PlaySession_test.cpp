@@ -215,7 +215,7 @@ TEST_F(PlaySessionTest, AWindowedRunRecordedReplaysHeadlessToTheSameTrace) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const std::string record = (dir / "window.jsonl").string();
     Result window = Salon("--frames 40 --seed 8 --trace events,analytics " + Data("data") + " --record " + record + " " + Content(),
-                          "xvfb-run -a -s '-screen 0 1280x1024x24'");
+                          "xvfb-run -a -s '-screen 0 1280x1024x24 -noreset'");
     if (window.code != 0 && window.err.find("no display") != std::string::npos) GTEST_SKIP() << window.err;
     ASSERT_EQ(window.code, 0) << window.err;
     Result replay = Salon("--headless --replay " + record + " --trace events,analytics " + Content());
