@@ -101,8 +101,6 @@ void LevelReport::OnExitGameMode(EventMessageArgs*) {
     Enter(Phase::AfterStep);
 }
 
-
-
 void LevelReport::OnGameOver(EventMessageArgs*) {
     SyncLevel();
     Enter(Phase::EndPanel);

@@ -150,6 +150,9 @@ TEST_F(InputRecordingTest, AFileThatIsNotAWholeRecordingIsRefusedWithItsLine) {
         {"a saved value of no known kind",
          R"({"salon-input":1,"content":"00","seed":1,"clock":"simulated","screen":[1080,1920],"clock0":0,"store":[{"key":"k","kind":"blob","value":"x"}]})" "\n" + end + "\n",
          ":1: saved value \"k\" has the unknown kind \"blob\""},
+        {"a saved integer that is no integer",
+         R"({"salon-input":1,"content":"00","seed":1,"clock":"simulated","screen":[1080,1920],"clock0":0,"store":[{"key":"AllGameCount","kind":"int","value":"9999999999"}]})" "\n" + end + "\n",
+         ":1: saved value \"AllGameCount\" is not a 32-bit whole number: \"9999999999\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
