@@ -30,7 +30,8 @@ namespace {
 // The projector is made by a delay of the mode with no handle to it: it is looked for every this
 // many frames until it is there.
 constexpr int kSearchEvery = 10;
-constexpr double kLookInterval = 0.25;  // game seconds between two looks while aiming
+constexpr double kLookInterval = 0.25;  // game seconds between two looks for the spot
+constexpr double kScanPatience = 2.0;   // game seconds of looking before the scan is ended blind
 // A spot's point counts as seen when the camera's ray meets the skin this close to it.
 constexpr float kSeenTolerance = 0.002f;
 // Texels of a spot looked at past those passed over, before giving up for this look.
@@ -124,10 +125,25 @@ void InjectionPlay::Scan(Finger& finger) {
     GameProjector1* beam = projector ? projector->GameProjector.Get() : nullptr;
     const platform::Transform* box = beam && beam->ProjectorArea ? beam->ProjectorArea.Get() : nullptr;
     if (!projector || !box) return;
-    if (!m_Spot) {
+    const double now = platform::Time::timeAsDouble();
+    if (m_ScanSince < 0.0) m_ScanSince = now;
+    if (!m_Spot && now >= m_NextLook) {
         if (!m_Hand) m_Hand = CustomerPart::Of(m_PartType);
         m_Spot = LookForSpot();
-        if (!m_Spot) return;
+        m_NextLook = now + kLookInterval;
+    }
+    if (!m_Spot) {
+        // No spot in sight: a tap ends the scan where the device stands, and the spot is looked
+        // for again once the syringe is there to be dragged onto it.
+        if (now - m_ScanSince < kScanPatience) return;
+        if (!finger.down()) {
+            const platform::Engine& engine = platform::Engine::Current();
+            finger.Press({engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f});
+            return;
+        }
+        finger.Release();
+        m_Stage = Stage::ScanRelease;
+        return;
     }
     // The box rides with the device along the rail: the spot's distance from the box, measured
     // along the rail, says how far to slide.

@@ -53,6 +53,7 @@ private:
     platform::Ref<ProjectorControl> m_Projector;
     std::optional<SurfacePoint> m_Spot;  // the blood spot as last seen
     double m_NextLook = 0.0;
+    double m_ScanSince = -1.0;
     int m_Misses = 0;  // points of the spot tried that the syringe did not read as blood
     bool m_Releasing = false;  // the finger rests over the spot for a frame, then lifts
     UvLookup m_Uv;

@@ -67,7 +67,7 @@ TEST(LevelReportTest, APartOfTheRoadThatStallsIsNamedOnceItsTimeIsUp) {
         int percent;  // the tattoo's goal: 100 is never exceeded
         const char* failure;
     } cases[] = {
-        {"nobody presses Start", false, 75, "level 0 (hall): the hall's \"Start\" was not pressed within 120 s of game time"},
+        {"nobody presses Start", false, 75, "level 0 (hall): no level was started from the hall within 120 s of game time"},
         {"a goal that cannot be met", true, 100, "level 0, step 0 (Tattoo): the step has not ended within 120 s of game time"},
     };
     for (const Case& c : cases) {
