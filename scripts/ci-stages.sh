@@ -3,6 +3,8 @@
 #   asan  the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer   (build-asan)
 #   tsan  the network, frame-sync, Loom, thread and log tests under ThreadSanitizer (build-tsan)
 #   fuzz  every fuzz target for FUZZ_SECONDS (default 30) on its corpus            (build-fuzz)
+#   install  the libraries alone, installed into a scratch prefix, and examples/ built and run
+#            against that prefix through find_package(Salon)                     (build-install)
 # Usage: scripts/ci-stages.sh STAGE...   (JOBS: parallel jobs, default all cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,10 +71,25 @@ stage_fuzz() {
     "$root/scripts/fuzz-smoke.sh" "$dir" "${FUZZ_SECONDS:-30}"
 }
 
-[ $# -gt 0 ] || { echo "usage: ci-stages.sh asan|tsan|fuzz ..." >&2; exit 2; }
+stage_install() {
+  local dir=${INSTALL_BUILD_DIR:-$root/build-install}
+  local prefix=$dir/prefix
+  # As another project would take it: the libraries only (no tests, tools or benchmarks).
+  cmake -S "$root" -B "$dir/salon" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALON_TESTS=OFF -DSALON_BENCH=OFF \
+        -DSALON_TOOLS=OFF -DSALON_EXAMPLES=OFF >/dev/null
+  cmake --build "$dir/salon" -j "$jobs"
+  rm -rf "$prefix"
+  cmake --install "$dir/salon" --prefix "$prefix" >/dev/null
+  echo "install: $(find "$prefix/lib" -name '*.a' | wc -l) libraries, $(find "$prefix/include" -name '*.h' | wc -l) headers in $prefix"
+  cmake -S "$root/examples" -B "$dir/examples" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$dir/examples" -j "$jobs"
+  "$dir/examples/panel-demo"
+}
+
+[ $# -gt 0 ] || { echo "usage: ci-stages.sh asan|tsan|fuzz|install ..." >&2; exit 2; }
 for stage in "$@"; do
   case $stage in
-    asan|tsan|fuzz) echo "== stage $stage"; start=$SECONDS; "stage_$stage"; echo "== stage $stage done in $((SECONDS - start)) s" ;;
+    asan|tsan|fuzz|install) echo "== stage $stage"; start=$SECONDS; "stage_$stage"; echo "== stage $stage done in $((SECONDS - start)) s" ;;
     *) echo "ci-stages: unknown stage $stage" >&2; exit 2 ;;
   esac
 done

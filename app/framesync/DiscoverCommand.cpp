@@ -5,7 +5,7 @@
 
 #include "app/framesync/Commands.h"
 #include "framework/framesync/LanNetMgr.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 
 int RunDiscover(const FrameSyncOptions& o, JsonLines& out) {
     TavoBasic::Net::MessageDispatchCenter table;

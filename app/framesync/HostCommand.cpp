@@ -3,7 +3,7 @@
 
 #include "app/framesync/Commands.h"
 #include "framework/framesync/LanNetMgr.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 #include "platform/log/Log.h"
 
 int RunHost(const FrameSyncOptions& o, JsonLines& out) {

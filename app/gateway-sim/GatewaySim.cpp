@@ -11,7 +11,7 @@
 #include "app/cli/NumberArg.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/Session.h"
 #include "framework/net/TChannel.h"
 #include "framework/net/TService.h"

@@ -3,8 +3,8 @@
 
 #include "framework/framesync/LanClient.h"
 #include "framework/framesync/LanSever.h"
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MPInfo.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "platform/net/lan/LanDiscovery.h"

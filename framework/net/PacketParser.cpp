@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "framework/net/ByteMapper.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 

@@ -1,5 +1,5 @@
 // Handler table.
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 
 #include <cxxabi.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/net/MPInfo.h"
+#include "framework/message/MPInfo.h"
 
 namespace TavoBasic::Net {
 

@@ -1,10 +1,10 @@
 // The typed put/get operations of VPacketBase and Packet's whole-buffer helpers.
-#include "framework/net/VPacketBase.h"
+#include "framework/message/VPacketBase.h"
 
 #include <bit>
 #include <cxxabi.h>
 
-#include "framework/net/TCPDefine.h"
+#include "framework/message/TCPDefine.h"
 
 namespace TavoBasic::Net {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/net/IMessageDispatch.h"
+#include "framework/message/IMessageDispatch.h"
 
 namespace TavoBasic::Net {
 

@@ -1,5 +1,5 @@
 // TCPDefine's log lines.
-#include "framework/net/TCPDefine.h"
+#include "framework/message/TCPDefine.h"
 
 #include <chrono>
 #include <ctime>

@@ -27,7 +27,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "framework/net/Packet.h"
+#include "framework/message/Packet.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "platform/serial/Fields.h"

@@ -1,5 +1,5 @@
 // MPInfo construction.
-#include "framework/net/MPInfo.h"
+#include "framework/message/MPInfo.h"
 
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"

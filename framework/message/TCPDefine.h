@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 
 namespace TavoBasic::Net {
 
