@@ -32,7 +32,7 @@ namespace {
 
 // ---- texture drawing ------------------------------------------------------------------------
 
-constexpr int kIconSize = 32;
+constexpr int kIconSize = 128;
 
 // Pixel (x, y) in texture coordinates (row 0 at the bottom), centre of the texel in 0..1.
 using Shader = std::function<Color32(float u, float v)>;
@@ -80,9 +80,15 @@ std::vector<TextureFile> Textures() {
     };
     // Step icons, indexed by procedure: a syringe, a star, waves, a crescent, a razor.
     const Color32 icon{250, 250, 250, 255};
+    // Shapes are signed distances in texture units; edges are smoothed over one texel.
     auto onDisc = [](float u, float v, float inside, Color32 fg) {
-        if (inside >= 0.0f) return fg;
-        return Disc(u, v, 0.5f, 0.5f, 0.48f) >= 0.0f ? Color32{70, 140, 200, 255} : Color32{0, 0, 0, 0};
+        constexpr float texel = 1.0f / static_cast<float>(kIconSize);
+        auto cover = [](float d) { return std::clamp(d / texel + 0.5f, 0.0f, 1.0f); };
+        const float glyph = cover(inside), disc = cover(Disc(u, v, 0.5f, 0.5f, 0.48f));
+        const Color32 back{70, 140, 200, 255};
+        auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * glyph)); };
+        const float alpha = std::max(disc, glyph);
+        return Color32{mix(back.r, fg.r), mix(back.g, fg.g), mix(back.b, fg.b), static_cast<uint8_t>(std::lround(255.0f * alpha))};
     };
     add("Texture/Icon/Injection.png", kIconSize, [=](float u, float v) {
         const float barrel = (v > 0.3f && v < 0.75f) ? 0.07f - std::fabs(u - 0.5f) : -1.0f;
@@ -192,9 +198,13 @@ std::vector<Shot> Shots() {
         {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
         // Over the held-out hand and the projector above it, then close on the found spot.
         {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
-        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.617f, -2.985f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        // Straight above the spot, looking down: the insertion then moves the rig over the syringe
+        // (keeping its height), and the view stays on the needle while the dose is pushed.
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.79f}, {80.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
         // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
-        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.40f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
+        // for a tattoo on the face.
+        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.60f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
         {S::FaceExit, C::ZoomIn, {0.0f, 1.64f, -3.8f}, {1.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
         // Down onto the back of the resting hand, the laser's rest low in the picture.
         {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, true},
@@ -202,8 +212,10 @@ std::vector<Shot> Shots() {
         {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
         // The whole customer, seated for the thanks and standing up.
         {S::ExitGame, C::ZoomInFade, {0.0f, 1.05f, -5.0f}, {5.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
-        // Level with the raised right arm, the shaver's rest at the left of the picture.
-        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.35f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
+        // Level with the raised right arm, the shaver's rest at the left of the picture. Far enough
+        // back that the touch zoom (0.5) stops well in front of the shaver (z -3.019), with room on
+        // the screen at the shaver's depth to bring its cutter over the armpit.
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.92f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
     };
 }
 

@@ -2,7 +2,11 @@
 #include "app/salon/InputRecord.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,6 +82,20 @@ bool Member(const json& line, const char* name, T& out, std::string& why) {
         out = it->get<T>();
     }
     return true;
+}
+
+// The text of a saved integer or float, whole: what the store wrote, nothing else.
+bool ValidValue(const platform::StoreEntry& e) {
+    if (e.kind == "string") return true;
+    if (e.value.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    if (e.kind == "int") {
+        const long long v = std::strtoll(e.value.c_str(), &end, 10);
+        return errno == 0 && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX;
+    }
+    const float v = std::strtof(e.value.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(v);
 }
 
 }  // namespace
@@ -156,6 +174,10 @@ std::optional<InputRecording> InputRecording::Read(const std::string& file, std:
                     return fail(number, "a saved value: " + (why.empty() ? std::string("not an object") : why));
                 if (e.kind != "int" && e.kind != "float" && e.kind != "string")
                     return fail(number, "saved value \"" + e.key + "\" has the unknown kind \"" + e.kind + "\"");
+                if (!ValidValue(e))
+                    return fail(number, "saved value \"" + e.key + "\" is " +
+                                            (e.kind == "int" ? "not a 32-bit whole number" : "not a finite number") +
+                                            ": \"" + e.value + "\"");
                 r.store.push_back(std::move(e));
             }
             continue;

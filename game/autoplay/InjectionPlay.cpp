@@ -11,14 +11,17 @@
 #include "game/core/GameStateMgr.h"
 #include "game/core/InjectionModeData.h"
 #include "game/tools/GameProjector1.h"
+#include "game/tools/GameShader.h"
 #include "game/tools/Injector.h"
 #include "game/tools/ProjectorControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Aabb.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 
 namespace autoplay {
 
@@ -27,10 +30,12 @@ namespace {
 // The projector is made by a delay of the mode with no handle to it: it is looked for every this
 // many frames until it is there.
 constexpr int kSearchEvery = 10;
-constexpr float kSpotLookStep = 6.0f;   // pixels between rays when looking for the spot on the hand
-constexpr float kAimLookStep = 2.0f;    // ... and around it when aiming the syringe
-constexpr float kAimWindow = 48.0f;     // half the side of the square looked at when aiming
-constexpr double kLookInterval = 0.25;  // game seconds between two looks while aiming
+constexpr double kLookInterval = 0.25;  // game seconds between two looks for the spot
+constexpr double kScanPatience = 2.0;   // game seconds of looking before the scan is ended blind
+// A spot's point counts as seen when the camera's ray meets the skin this close to it.
+constexpr float kSeenTolerance = 0.002f;
+// Texels of a spot looked at past those passed over, before giving up for this look.
+constexpr int kLookLimit = 64;
 
 bool SameColor(const glm::vec4& a, const glm::vec4& b) {
     const glm::vec4 d = a - b;
@@ -64,25 +69,48 @@ bool InjectionPlay::IsBlood(const SurfacePoint& point) const {
     return config && renderer && SameColor(Injector::GetRayColor(renderer, point.uv), config->BloodColor);
 }
 
-std::optional<SurfacePoint> InjectionPlay::LookForSpot(const std::optional<ScreenRect>& around, float step) const {
-    platform::Collider* collider = m_Hand.Collider();
-    if (!collider) return std::nullopt;
-    ScreenRect rect = ScreenLook::RectOf(collider->worldBounds());
-    if (around) {
-        rect.min = glm::max(rect.min, around->min);
-        rect.max = glm::min(rect.max, around->max);
-    }
-    std::vector<SurfacePoint> blood;
-    for (const SurfacePoint& p : ScreenLook::Survey(rect, step, *collider, kCustomerLayers, kToolReach))
-        if (IsBlood(p)) blood.push_back(p);
-    if (blood.empty()) return std::nullopt;
-    // The sample nearest the middle of those seen, which lies well inside a round spot.
-    glm::vec2 centre(0.0f);
-    for (const SurfacePoint& p : blood) centre += p.screen;
-    centre /= static_cast<float>(blood.size());
-    return *std::min_element(blood.begin(), blood.end(), [&](const SurfacePoint& a, const SurfacePoint& b) {
-        return glm::length(a.screen - centre) < glm::length(b.screen - centre);
+std::optional<SurfacePoint> InjectionPlay::LookForSpot() {
+    auto* collider = dynamic_cast<platform::MeshCollider*>(m_Hand.Collider());
+    const std::shared_ptr<platform::Texture> blood =
+        m_Hand.material ? m_Hand.material->GetTexture(GameShader::Beauty::_BloodTex) : nullptr;
+    ::GameConfig* config = GameIo::GameConfig();
+    if (!collider || !blood || !config || blood->width() <= 0 || blood->height() <= 0 ||
+        blood->PixelCount() < static_cast<size_t>(blood->width()) * blood->height())
+        return std::nullopt;
+    // The spot's texels: those of the blood colour, by their distance from the spot's middle (the
+    // middle of a round spot first).
+    const int width = blood->width(), height = blood->height();
+    std::vector<glm::ivec2> texels;
+    glm::vec2 middle(0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (SameColor(blood->RawPixels()[x + y * width].ToColor(), config->BloodColor)) {
+                texels.push_back({x, y});
+                middle += glm::vec2(x, y);
+            }
+    if (texels.empty()) return std::nullopt;
+    middle /= static_cast<float>(texels.size());
+    std::sort(texels.begin(), texels.end(), [&](glm::ivec2 a, glm::ivec2 b) {
+        const float da = glm::length(glm::vec2(a) - middle), db = glm::length(glm::vec2(b) - middle);
+        return da != db ? da < db : (a.y != b.y ? a.y < b.y : a.x < b.x);
     });
+    // The first of them the camera sees (those of a spot that missed are passed over).
+    const glm::mat4 toWorld = collider->transform().localToWorldMatrix();
+    int tried = 0;
+    for (const glm::ivec2& t : texels) {
+        const glm::vec2 uv((static_cast<float>(t.x) + 0.5f) / static_cast<float>(width),
+                           (static_cast<float>(t.y) + 0.5f) / static_cast<float>(height));
+        for (const glm::vec3& local : m_Uv.Find(collider->sharedMesh(), uv)) {
+            const glm::vec3 world = glm::vec3(toWorld * glm::vec4(local, 1.0f));
+            auto screen = ScreenLook::OnScreen(world);
+            auto seen = screen ? ScreenLook::Look(*screen, *collider, kCustomerLayers, kToolReach) : std::nullopt;
+            if (!seen || glm::length(seen->world - world) > kSeenTolerance || !IsBlood(*seen)) continue;
+            if (tried++ < m_Misses) continue;
+            return seen;
+        }
+        if (tried > m_Misses + kLookLimit) break;
+    }
+    return std::nullopt;
 }
 
 void InjectionPlay::FindProjector() {
@@ -97,10 +125,25 @@ void InjectionPlay::Scan(Finger& finger) {
     GameProjector1* beam = projector ? projector->GameProjector.Get() : nullptr;
     const platform::Transform* box = beam && beam->ProjectorArea ? beam->ProjectorArea.Get() : nullptr;
     if (!projector || !box) return;
-    if (!m_Spot) {
+    const double now = platform::Time::timeAsDouble();
+    if (m_ScanSince < 0.0) m_ScanSince = now;
+    if (!m_Spot && now >= m_NextLook) {
         if (!m_Hand) m_Hand = CustomerPart::Of(m_PartType);
-        m_Spot = LookForSpot(std::nullopt, kSpotLookStep);
-        if (!m_Spot) return;
+        m_Spot = LookForSpot();
+        m_NextLook = now + kLookInterval;
+    }
+    if (!m_Spot) {
+        // No spot in sight: a tap ends the scan where the device stands, and the spot is looked
+        // for again once the syringe is there to be dragged onto it.
+        if (now - m_ScanSince < kScanPatience) return;
+        if (!finger.down()) {
+            const platform::Engine& engine = platform::Engine::Current();
+            finger.Press({engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f});
+            return;
+        }
+        finger.Release();
+        m_Stage = Stage::ScanRelease;
+        return;
     }
     // The box rides with the device along the rail: the spot's distance from the box, measured
     // along the rail, says how far to slide.
@@ -136,15 +179,14 @@ void InjectionPlay::Aim(Finger& finger, Injector& syringe) {
         // The game reads the colour under the syringe in the last frame the finger was held.
         finger.Release();
         m_Releasing = false;
-        ++m_AimTries;
+        ++m_Misses;
         m_Spot.reset();
         m_NextLook = now + kLookInterval;
         return;
     }
     if (!m_Spot) {
         if (now < m_NextLook) return;
-        m_Spot = LookForSpot(ScreenRect{*at - kAimWindow, *at + kAimWindow}, kAimLookStep);
-        if (!m_Spot) m_Spot = LookForSpot(std::nullopt, kSpotLookStep);
+        m_Spot = LookForSpot();
         m_NextLook = now + kLookInterval;
         if (!m_Spot) return;
     }
@@ -161,7 +203,9 @@ void InjectionPlay::Aim(Finger& finger, Injector& syringe) {
             m_Releasing = true;
             return;
         }
-        m_Spot.reset();  // what was taken for the spot is not: look again
+        // What was taken for the spot is not under the syringe: look again, past this point.
+        ++m_Misses;
+        m_Spot.reset();
         return;
     }
     const float length = glm::length(move);

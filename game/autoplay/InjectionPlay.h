@@ -10,6 +10,7 @@
 
 #include "game/autoplay/ScreenLook.h"
 #include "game/autoplay/StepPlay.h"
+#include "game/autoplay/UvLookup.h"
 
 class InjectionModeData;
 class Injector;
@@ -34,8 +35,9 @@ private:
     enum class Stage { FindProjector, Scan, ScanRelease, WaitSyringe, Aim, Inserting, Push, Pushed };
 
     void FindProjector();
-    // Looks at the hand for the blood spot's texels; the spot's centre as the camera sees it.
-    std::optional<SurfacePoint> LookForSpot(const std::optional<ScreenRect>& around, float step) const;
+    // Looks at the hand's blood layer for the spot, and where the camera sees it on the skin: its
+    // middle, or past the points already missed.
+    std::optional<SurfacePoint> LookForSpot();
     bool IsBlood(const SurfacePoint& point) const;
     void Scan(Finger& finger);
     void Aim(Finger& finger, Injector& syringe);
@@ -51,8 +53,10 @@ private:
     platform::Ref<ProjectorControl> m_Projector;
     std::optional<SurfacePoint> m_Spot;  // the blood spot as last seen
     double m_NextLook = 0.0;
-    int m_AimTries = 0;
+    double m_ScanSince = -1.0;
+    int m_Misses = 0;  // points of the spot tried that the syringe did not read as blood
     bool m_Releasing = false;  // the finger rests over the spot for a frame, then lifts
+    UvLookup m_Uv;
 };
 
 }  // namespace autoplay

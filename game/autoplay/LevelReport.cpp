@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "analytics/ICMgr.h"
 #include "game/character/GameSceneManager.h"
 #include "game/config/AccountData.h"
 #include "game/config/GameConfig.h"
@@ -15,15 +14,14 @@
 #include "game/core/GameIo.h"
 #include "game/core/GameStateMgr.h"
 #include "game/core/InjectionModeData.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Engine.h"
 
 namespace autoplay {
 
 namespace {
 
-constexpr std::string_view kLevelStartKey = "event_start_level";
-constexpr std::string_view kLevelEndKey = "event_End_level";
-// After the game's own end-of-frame work, so the frame's analytics are all sent.
+// After the rest of the frame's systems: the frame's road is all there to read.
 constexpr int kReportOrder = 1000000000;
 
 enum Listener { kEnter, kExit, kOver, kHall };
@@ -59,8 +57,6 @@ LevelReport::LevelReport(platform::Engine& engine) : m_Engine(engine) {
                                 EventListener::Keyed(this, kHall, [this](EventMessageArgs* a) { OnCreateHall(a); }));
     m_System = engine.AddSystem(platform::SystemPhase::Render, [this] { AfterFrame(); }, kReportOrder);
     m_PhaseSince = engine.time();
-    if (InformationCollection::ICMgr* analytics = InformationCollection::ICMgr::_ins.Get())
-        m_AnalyticsSeen = analytics->Sent().size();
 }
 
 LevelReport::~LevelReport() {
@@ -77,7 +73,7 @@ void LevelReport::Enter(Phase phase) {
 }
 
 void LevelReport::OnEnterGameMode(EventMessageArgs*) {
-    DrainAnalytics();
+    SyncLevel();
     GameStateMgr* flow = GameStateMgr::Instance();
     m_StepIndex = flow->ConfigIndex;
     m_StepMode = flow->GameMode;
@@ -88,7 +84,7 @@ void LevelReport::OnEnterGameMode(EventMessageArgs*) {
 }
 
 void LevelReport::OnExitGameMode(EventMessageArgs*) {
-    DrainAnalytics();
+    SyncLevel();
     StepResult step;
     step.mode = m_StepMode;
     step.seconds = m_Engine.time() - m_StepStart;
@@ -105,15 +101,13 @@ void LevelReport::OnExitGameMode(EventMessageArgs*) {
     Enter(Phase::AfterStep);
 }
 
-
-
 void LevelReport::OnGameOver(EventMessageArgs*) {
-    DrainAnalytics();
+    SyncLevel();
     Enter(Phase::EndPanel);
 }
 
 void LevelReport::OnCreateHall(EventMessageArgs*) {
-    DrainAnalytics();
+    SyncLevel();
     if (m_Phase != Phase::Returning) {
         Enter(Phase::Hall);
         return;
@@ -124,7 +118,7 @@ void LevelReport::OnCreateHall(EventMessageArgs*) {
 }
 
 void LevelReport::AfterFrame() {
-    DrainAnalytics();
+    SyncLevel();
     if (m_Phase == Phase::Step && !m_Check && IsPaint(m_StepMode)) {
         GameSceneManager* scene = GameIo::SceneManager();
         BeautyMaster* master = scene ? scene->master.Get() : nullptr;
@@ -136,30 +130,29 @@ void LevelReport::AfterFrame() {
     if (m_Failure.empty() && m_Engine.time() - m_PhaseSince > kPhaseLimit) m_Failure = StallMessage();
 }
 
-void LevelReport::DrainAnalytics() {
-    if (InformationCollection::ICMgr* analytics = InformationCollection::ICMgr::_ins.Get()) {
-        const auto& sent = analytics->Sent();
-        for (; m_AnalyticsSeen < sent.size(); ++m_AnalyticsSeen) {
-            const std::string& key = sent[m_AnalyticsSeen].call.key;
-            if (key.rfind(kLevelStartKey, 0) == 0) {
-                m_InLevel = true;
-                m_Current = LevelResult{};
-                m_Current.level = std::atoi(key.c_str() + kLevelStartKey.size());
-                m_LevelStart = m_Engine.time();
-                Account(m_GoldAtStart, m_CouponAtStart);
-                m_StepIndex = -1;
-                m_StepMode = EGameLevelMode::None;
-                Enter(Phase::Arriving);
-            } else if (key.rfind(kLevelEndKey, 0) == 0 && m_InLevel) {
-                m_InLevel = false;
-                m_Current.seconds = m_Engine.time() - m_LevelStart;
-                int32_t gold = 0, coupon = 0;
-                Account(gold, coupon);
-                m_Current.gold = gold - m_GoldAtStart;
-                m_Current.coupon = coupon - m_CouponAtStart;
-                Enter(Phase::Returning);
-            }
-        }
+void LevelReport::SyncLevel() {
+    GameStateMgr* flow = GameStateMgr::Instance();
+    const platform::GameObject* role = flow ? flow->Role.Get() : nullptr;
+    const bool customer = role && !role->IsDestroying();
+    if (!m_InLevel && customer) {
+        // "Start" placed the customer: the level begins (at the index its start analytics carry).
+        m_InLevel = true;
+        m_Current = LevelResult{};
+        m_Current.level = StoredLevel();
+        m_LevelStart = m_Engine.time();
+        Account(m_GoldAtStart, m_CouponAtStart);
+        m_StepIndex = -1;
+        m_StepMode = EGameLevelMode::None;
+        Enter(Phase::Arriving);
+    } else if (m_InLevel && !customer) {
+        // "Next" removed the customer: the level is left for the hall.
+        m_InLevel = false;
+        m_Current.seconds = m_Engine.time() - m_LevelStart;
+        int32_t gold = 0, coupon = 0;
+        Account(gold, coupon);
+        m_Current.gold = gold - m_GoldAtStart;
+        m_Current.coupon = coupon - m_CouponAtStart;
+        Enter(Phase::Returning);
     }
 }
 
@@ -180,7 +173,7 @@ std::string LevelReport::Where() const {
 std::string LevelReport::StallMessage() const {
     const std::string limit = Number(kPhaseLimit, 0) + " s of game time";
     switch (m_Phase) {
-        case Phase::Hall: return Where() + ": the hall's \"Start\" was not pressed within " + limit;
+        case Phase::Hall: return Where() + ": no level was started from the hall within " + limit;
         case Phase::Arriving: return Where() + ": the first step did not begin within " + limit;
         case Phase::Step: return Where() + ": the step has not ended within " + limit;
         case Phase::AfterStep: return Where() + ": nothing followed the step's end within " + limit;

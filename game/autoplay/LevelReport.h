@@ -37,9 +37,10 @@ struct LevelResult {
 
 // Watches the current engine from construction to destruction. Main thread only.
 //
-// The road is followed from what the game posts and reports: the level-start and level-end
-// analytics (their keys carry the level index), "EnterGameMode", "ExitGameMode", "GameOver" and
-// the hall's "CreateHall". A level counts as finished once the hall is back after its end.
+// The road is followed from what the game shows: the customer placed by "Start" and removed by
+// "Next" (the level's start and end, as its analytics), the posts "EnterGameMode", "ExitGameMode",
+// "GameOver" and the hall's "CreateHall". A level counts as finished once the hall is back after
+// its end.
 class LevelReport {
 public:
     // Game seconds any one part of the road may take (a step, the walk to the chair, the end panel).
@@ -74,11 +75,11 @@ private:
     void OnExitGameMode(EventMessageArgs* args);
     void OnGameOver(EventMessageArgs* args);
     void OnCreateHall(EventMessageArgs* args);
-    // End of each frame: the analytics the frame sent, the paint check to read, the watchdog.
+    // End of each frame: the level's start or end, the paint check to read, the watchdog.
     void AfterFrame();
-    // The level start and end the analytics have carried so far (each event handler looks first,
+    // Whether a level has begun or been left since the last look (each event handler looks first,
     // so the order of what happened within a frame is kept).
-    void DrainAnalytics();
+    void SyncLevel();
     void Enter(Phase phase);
     std::string StallMessage() const;
 
@@ -89,7 +90,6 @@ private:
 
     Phase m_Phase = Phase::Hall;
     double m_PhaseSince = 0.0;
-    size_t m_AnalyticsSeen = 0;
     bool m_InLevel = false;
     LevelResult m_Current;
     double m_LevelStart = 0.0;

@@ -1,6 +1,7 @@
 // The shaving step: the head follows the finger over the strands left on the skin.
 #include "game/autoplay/ShavePlay.h"
 
+#include <cmath>
 #include <limits>
 
 #include "game/autoplay/Finger.h"
@@ -12,15 +13,21 @@
 #include "game/tools/ArmpitHairItem.h"
 #include "game/tools/ColliderInterface.h"
 #include "game/tools/ShaverControl.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Aabb.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PrimitiveColliders.h"
 
 namespace autoplay {
 
 namespace {
 constexpr int kSearchEvery = 10;  // frames between two looks for the hair patch under the spine
 constexpr int kStillFrames = 3;
+// A strand this far into the cutter's cross-section (a share of its half-width and half-height)
+// is where the shaver can rest.
+constexpr float kInside = 0.6f;
 }  // namespace
 
 ShavePlay::ShavePlay(const std::shared_ptr<GameModeDataBase>& step)
@@ -100,20 +107,44 @@ void ShavePlay::Think(Finger& finger) {
     FindHair();
     ::ColliderInterface* relay = shaver->ColliderInterface.Get();
     platform::Collider* cutter = relay ? relay->GetComponent<platform::Collider>() : nullptr;
-    auto head = ScreenLook::OnScreen(cutter ? cutter->worldBounds().center() : shaver->transform().position());
-    if (!head) return;
+    platform::Camera* camera = ScreenLook::Camera();
+    if (!cutter || !camera) return;
     if (!finger.down()) {
-        auto grip = ScreenLook::OnScreen(shaver->transform().position());
-        finger.Press(grip ? *grip : *head);
+        // The drag follows the finger's movement wherever it presses: the middle leaves the most room.
+        const platform::Engine& engine = platform::Engine::Current();
+        finger.Press({engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f});
         return;
     }
-    platform::GameObject* strand = NearestStrand(*head);
+    const glm::vec3 head = cutter->worldBounds().center();
+    auto headOnScreen = ScreenLook::OnScreen(head);
+    if (!headOnScreen) return;
+    platform::GameObject* strand = NearestStrand(*headOnScreen);
     if (!strand) return;
-    auto target = ScreenLook::OnScreen(strand->transform().position());
-    if (!target) return;
-    glm::vec2 move = *target - *head;
+    // The cutter reaches along its own length (toward the customer): the strand has to come inside
+    // its cross-section, well inside; then the shaver is held there until the strand is cut.
+    const platform::Transform& blade = relay->transform();
+    const glm::vec3 along = glm::normalize(blade.forward());
+    glm::vec3 shift = strand->transform().position() - head;
+    shift -= along * glm::dot(shift, along);
+    if (auto* box = dynamic_cast<platform::BoxCollider*>(cutter)) {
+        const glm::vec3 local = blade.InverseTransformPoint(strand->transform().position()) - box->center;
+        const glm::vec3 half = glm::abs(box->size) * 0.5f;
+        if (std::abs(local.x) < half.x * kInside && std::abs(local.y) < half.y * kInside && std::abs(local.z) < half.z)
+            return;
+    }
+    const glm::vec3 from = camera->WorldToScreenPoint(shaver->transform().position());
+    const glm::vec3 to = camera->WorldToScreenPoint(shaver->transform().position() + shift);
+    glm::vec2 move = glm::vec2(to) - glm::vec2(from);
     const float length = glm::length(move);
     if (length > kDragStep) move *= kDragStep / length;
+    const glm::vec2 wanted = finger.position() + move;
+    const platform::Engine& engine = platform::Engine::Current();
+    if (wanted.x < 0.0f || wanted.y < 0.0f || wanted.x > engine.screenWidth() - 1 || wanted.y > engine.screenHeight() - 1) {
+        // The finger has reached the screen's edge before the shaver its place: lift it and take
+        // the shaver again from the middle.
+        finger.Release();
+        return;
+    }
     finger.MoveBy(move);
 }
 

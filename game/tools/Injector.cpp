@@ -15,7 +15,9 @@
 #include "game/core/GameStateMgr.h"
 #include "game/core/InjectionModeData.h"
 #include "game/tools/GameShader.h"
+#include "game/tools/RoleProperty.h"
 #include "game/tools/ToolMotion.h"
+#include "game/tools/UpdateMesh.h"
 #include "game/ui/UIGameInjection.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/Camera.h"
@@ -112,7 +114,13 @@ InjectionModeData* Injector::Data() {
 void Injector::State(EInjectorState value) {
     if (value == state) return;
     state = value;
-    if (state == EInjectorState::drag) targetPos = transform().position();
+    if (state == EInjectorState::drag) {
+        targetPos = transform().position();
+        // The held-out hand may have moved since the scan baked its collider; the spot is judged
+        // where the ray meets that collider, so it must match the hand the player sees.
+        if (RoleProperty* role = RoleProperty::Customer())
+            if (UpdateMesh* mesh = role->upMesh.Get()) mesh->OnUpdateMesh();
+    }
     if (::ScreenDrag* drag = ScreenDrag.Get()) drag->SetEnabled(state == EInjectorState::drag);
 }
 

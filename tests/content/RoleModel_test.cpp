@@ -267,7 +267,7 @@ TEST_F(RoleModelTest, RayThroughAMaskTexelHitsTheHandAtThatTexel) {
             }
             ASSERT_TRUE(found) << "texel " << x << "," << y << " lies on the hand's back";
             const glm::vec3 world = hand->transform().TransformPoint(local);
-            const auto hit = platform::Physics::Raycast(platform::Ray(world + glm::vec3(0, 0.3f, 0), glm::vec3(0, -1, 0)), 1.0f,
+            const auto hit = platform::Physics::Raycast(platform::Ray{world + glm::vec3(0, 0.3f, 0), glm::vec3(0, -1, 0)}, 1.0f,
                                                         1 << kRoleLayer);
             ASSERT_TRUE(hit) << "texel " << x << "," << y;
             EXPECT_EQ(hit->collider.Get(), collider);

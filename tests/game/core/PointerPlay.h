@@ -113,7 +113,8 @@ public:
         if (!m_Down) {
             std::optional<glm::vec2> at = tip();
             if (!at) return;
-            m_Position = *at;
+            // On the tool, or at the screen's edge nearest to it when the tool rests off the screen.
+            m_Position = glm::clamp(*at, glm::vec2(0.0f), glm::vec2(platform::Screen::width(), platform::Screen::height()));
             m_Down = true;
             m_MoveFrom = realtime + settle;
             out.push_back({platform::PointerEvent::Kind::Down, 0, m_Position});
