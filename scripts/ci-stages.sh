@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" core window fuzz
 
 configure() {  # configure BUILD_DIR cmake-args...
   local dir=$1

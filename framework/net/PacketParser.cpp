@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "framework/net/ByteMapper.h"
 #include "framework/message/PacketFormat.h"
+#include "framework/net/ByteMapper.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 
