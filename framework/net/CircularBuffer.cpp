@@ -80,6 +80,31 @@ void CircularBuffer::Write(const uint8_t* bytes, size_t offset, size_t count) {
 
 void CircularBuffer::WriteByte(uint8_t b) { Write(&b, 0, 1); }
 
+uint8_t* CircularBuffer::TailSpan(size_t count) {
+    if (bufferQueue.empty()) {
+        AddLast();
+        LastIndex = 0;
+    }
+    if (static_cast<size_t>(ChunkSize - LastIndex) < count) return nullptr;
+    return lastBuffer + LastIndex;
+}
+
+void CircularBuffer::CommitTail(size_t count) { LastIndex += static_cast<int>(count); }
+
+void CircularBuffer::Consume(size_t count) {
+    int64_t length = Length();
+    if (static_cast<int64_t>(count) > length) count = static_cast<size_t>(length < 0 ? 0 : length);
+    while (count > 0) {
+        size_t n = std::min(count, static_cast<size_t>(ChunkSize - FirstIndex));
+        FirstIndex += static_cast<int>(n);
+        count -= n;
+        if (FirstIndex == ChunkSize) {
+            FirstIndex = 0;
+            RemoveFirst();
+        }
+    }
+}
+
 void CircularBuffer::Write(const MemoryStream& stream) {
     if (stream.Position() < stream.Length())
         Write(stream.GetBuffer(), stream.Position(), stream.Length() - stream.Position());

@@ -33,6 +33,17 @@ public:
     template <class Copy>
     void ReadInto(uint8_t* dst, size_t count, Copy&& copy);
 
+    // Room for `count` bytes in one piece at the end of the last chunk, or null when it has less (no chunk
+    // is added); CommitTail(count) then appends what was written there.
+    uint8_t* TailSpan(size_t count);
+    void CommitTail(size_t count);
+    // Calls visit(data, size) for the queued bytes in order, one piece per chunk, at most `maxChunks`
+    // pieces; returns how many pieces it visited.
+    template <class Visit>
+    size_t VisitQueued(size_t maxChunks, Visit&& visit) const;
+    // Drops `count` queued bytes from the front (at most Length()); emptied chunks go to the cache.
+    void Consume(size_t count);
+
     uint8_t* First();
     uint8_t* Last();
     void AddLast();
@@ -69,6 +80,20 @@ void CircularBuffer::ReadInto(uint8_t* dst, size_t count, Copy&& copy) {
             RemoveFirst();
         }
     }
+}
+
+template <class Visit>
+size_t CircularBuffer::VisitQueued(size_t maxChunks, Visit&& visit) const {
+    size_t visited = 0;
+    const size_t chunks = bufferQueue.size();
+    for (size_t i = 0; i < chunks && visited < maxChunks; ++i) {
+        size_t begin = i == 0 ? static_cast<size_t>(FirstIndex) : 0;
+        size_t end = i + 1 == chunks ? static_cast<size_t>(LastIndex) : static_cast<size_t>(ChunkSize);
+        if (end <= begin) continue;
+        visit(static_cast<const uint8_t*>(bufferQueue[i].get() + begin), end - begin);
+        ++visited;
+    }
+    return visited;
 }
 
 }  // namespace TavoBasic::Net

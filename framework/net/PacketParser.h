@@ -26,10 +26,16 @@ public:
     // "send packet too large" when the packet would pass 65535 bytes.
     bool SendHandle(const MemoryStream& stream);
     bool SendHandle(const uint8_t* payload, size_t length);
+    // One payload made of `head` followed by `body`.
+    bool SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize);
     // True when a checked payload is ready (GetPacket). Throws "recv packet size error" on a size below 4.
     bool RecvHandle();
     // The payload; valid until the next RecvHandle.
     MemoryStream& GetPacket();
+    // As RecvHandle, but the payload is restored into `out` (room for the bytes queued in the receive
+    // buffer is always enough) instead of the payload stream; `size` gets its length. For a reader that
+    // collects several payloads; not to be mixed with GetPacket on one parser.
+    bool RecvHandleInto(uint8_t* out, size_t& size);
     void Clear();
     // True once after RecvHandle rejected a packet (bad check byte); lets a reader go on with the bytes
     // queued behind it instead of waiting for the next receive.
@@ -48,6 +54,10 @@ public:
     bool isOK = false;
 
 private:
+    // Reads a header when one is due; true once the current packet's whole payload is queued.
+    bool PayloadReady();
+    // Restores the ready payload into `out`; false (logged) when its check byte is wrong.
+    bool TakePayload(uint8_t* out);
     bool UnmapperBuffer(uint8_t sum);
     bool m_Rejected = false;
 

@@ -2,7 +2,6 @@
 #include "framework/net/SingleSession.h"
 
 #include "framework/net/GatewayMessage.h"
-#include "framework/net/TChannel.h"
 #include "framework/net/TimeHelper.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
@@ -55,8 +54,8 @@ void SingleSession::ConnectChannel() {
     channel->SetErrorCallback([weak, id](AChannel&, int e) {
         if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelError(id, e);
     });
-    channel->SetReadCallback([weak, id](MemoryStream& payload) {
-        if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelRead(id, payload);
+    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count) {
+        if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelRead(id, payloads, count);
     });
     channel->SetConnectCallback([weak, id](AChannel&, int re) {
         auto self = std::static_pointer_cast<SingleSession>(weak.lock());
@@ -73,7 +72,12 @@ void SingleSession::ConnectChannel() {
     });
     if (LongConnect()) heartTimer = Now() + HeartTime;
     heartTimer_rc = kNoReply;
-    m_Receive.Reset();
+    {
+        std::lock_guard recv(m_RecvMutex);
+        m_Receive.Reset();
+        DropBatch();
+        m_RecvChannel = id;
+    }
     m_nIndexSend = 1;
     channel->Start();
 }
@@ -84,41 +88,73 @@ void SingleSession::OnChannelError(int64_t channelId, int e) {
     if (LongConnect()) OnError(e);
     channel->ClearCallbacks();
     channel.reset();
+    std::lock_guard recv(m_RecvMutex);
+    m_RecvChannel = 0;
 }
 
-void SingleSession::OnChannelRead(int64_t channelId, MemoryStream& payload) {
-    std::lock_guard lock(m_Mutex);
-    if (!channel || channel->Id() != channelId) return;
-    try {
-        auto info = messagePacker.DeserializeFrom(payload);
-        if (!info) {
-            XDebug::LogError(StringFormat("short packet:{0}", payload.Length()), LogHelper::Net);
-            return;
+void SingleSession::OnChannelRead(int64_t channelId, const PayloadRef* payloads, size_t count) {
+    std::lock_guard recv(m_RecvMutex);
+    if (m_RecvChannel != channelId) return;
+    const auto received = static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T));
+    for (size_t i = 0; i < count; ++i) {
+        const PayloadRef& payload = payloads[i];
+        MessagePacker::Header header;
+        if (!MessagePacker::ReadHeader(payload.data, payload.size, header)) {
+            XDebug::LogError(StringFormat("short packet:{0}", payload.size), LogHelper::Net);
+            continue;
         }
-        m_Receive.Receive(info, [this](const MPInfoPtr& message) {
-            if (message->mainId == PlatformMessage::MDM_CS_Platform && message->subId == PlatformMessage::SUB_CS_S_HeartLogic) {
+        const uint8_t* body = payload.data + MessagePacker::kHeaderSize;
+        const size_t size = payload.size - MessagePacker::kHeaderSize;
+        auto deliver = [&](const MessagePacker::Header& h, const uint8_t* b, size_t n) {
+            if (h.mainId == PlatformMessage::MDM_CS_Platform && h.subId == PlatformMessage::SUB_CS_S_HeartLogic) {
                 heartTimer_rc = kNoReply;
                 XDebug::Log("heartget", LogHelper::Net);
                 return;
             }
-            PostDispatch(messageDispatch, message);
-        });
-    } catch (const std::exception& e) {
-        XDebug::LogError(e.what(), LogHelper::Net);
+            OpenBatch(messageDispatch).Add(h, b, n, received);
+        };
+        try {
+            m_Receive.Receive(
+                header.nIndex, size, [&] { deliver(header, body, size); },
+                [&] { return MessagePacker::Deserialize(payload.data, payload.size, received); },
+                [&](const MPInfoPtr& held) {
+                    deliver(MessagePacker::Header{held->mainId, held->subId, held->nTime, held->nIndex}, held->data.data(),
+                            static_cast<size_t>(held->dataSize));
+                });
+        } catch (const std::exception& e) {
+            XDebug::LogError(e.what(), LogHelper::Net);
+        }
     }
+    PostBatch();
 }
 
 void SingleSession::Send(const MPInfoPtr& info) {
+    if (!info) return;
     std::lock_guard lock(m_Mutex);
-    if (!channel || !channel->IsConnect()) return;
+    MessagePacker::Header header{info->mainId, info->subId, info->nTime, 0};
+    const size_t size = info->dataSize > 0 ? static_cast<size_t>(info->dataSize) : 0;
+    if (SendLocked(header, info->data.data(), size)) info->nIndex = header.nIndex;
+}
+
+void SingleSession::Send(const OutMessage& message) {
+    std::lock_guard lock(m_Mutex);
+    MessagePacker::Header header{message.mainId, message.subId, message.nTime, 0};
+    SendLocked(header, message.data, message.dataSize);
+}
+
+bool SingleSession::SendLocked(MessagePacker::Header& header, const uint8_t* body, size_t size) {
+    if (!channel || !channel->IsConnect()) return false;
     if (!LongConnect()) connectTimer = Now() + 10;
-    info->nIndex = m_nIndexSend++;
+    header.nIndex = m_nIndexSend++;
+    uint8_t head[MessagePacker::kHeaderSize];
+    MessagePacker::WriteHeader(header, head);
     try {
-        channel->Send(messagePacker.SerializeTo(*info));
+        channel->Send(head, sizeof(head), body, size);
     } catch (const std::exception& e) {
         // Too large for one packet, or the channel went away: dropped like any send on a dead link.
         XDebug::LogError(e.what(), LogHelper::Net);
     }
+    return true;
 }
 
 void SingleSession::CloseLocked() {
@@ -126,6 +162,8 @@ void SingleSession::CloseLocked() {
     channel->ClearCallbacks();
     channel->Close();
     channel.reset();
+    std::lock_guard recv(m_RecvMutex);
+    m_RecvChannel = 0;
 }
 
 void SingleSession::Close() {

@@ -1,6 +1,7 @@
 // SingleSession: one TCP channel to one server, an optional heartbeat, and in-order delivery.
 #pragma once
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace TavoBasic::Net {
 
+// Threads: Send on the caller's thread and OnUpdate on the network thread take m_Mutex; the channel's
+// receives take only m_RecvMutex (once per receive), so sending and receiving do not wait on each other.
 class SingleSession : public Session {
 public:
     // `heartTime` > 0 makes a long connection with heartbeats every heartTime seconds.
@@ -18,6 +21,7 @@ public:
     bool IsConnect() override;
     bool LongConnect() const { return HeartTime > 0; }
     void Send(const MPInfoPtr& info) override;
+    void Send(const OutMessage& message) override;
     void Close() override;
     void GoConnect(std::function<void(int)> onresult) override;
     void OnUpdate() override;
@@ -34,18 +38,24 @@ public:
 private:
     void ConnectChannel();
     void OnChannelError(int64_t channelId, int e);
-    void OnChannelRead(int64_t channelId, MemoryStream& payload);
+    void OnChannelRead(int64_t channelId, const PayloadRef* payloads, size_t count);
+    // Stamps and sends one message (m_Mutex held); false when there is no connected channel.
+    bool SendLocked(MessagePacker::Header& header, const uint8_t* body, size_t size);
     void CloseLocked();
 
     std::shared_ptr<AChannel> channel;
     IPEndPoint address;
     double heartTimer = -1;
     double connectTimer = -1;
-    double heartTimer_rc = kNoReply;
+    // Also written by the receive side (a heartbeat reply), read by the network thread.
+    std::atomic<double> heartTimer_rc{kNoReply};
     uint32_t m_nIndexSend = 1;
-    SequenceReceiver m_Receive;
     std::function<void(int)> _onconnectcall;
     MPInfo _heartinfo;
+
+    // Receive side, under m_RecvMutex: the channel whose payloads are taken (0: none) and the order.
+    int64_t m_RecvChannel = 0;
+    SequenceReceiver m_Receive;
 };
 
 }  // namespace TavoBasic::Net

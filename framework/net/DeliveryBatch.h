@@ -1,0 +1,69 @@
+// DeliveryBatch: messages a session delivered from one receive, carried to the main thread as one piece of
+// queued work and dispatched there in order; its pool keeps the batches (and their buffers) for reuse.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "framework/net/IMessageDispatch.h"
+#include "framework/net/MPInfo.h"
+#include "framework/net/MessagePacker.h"
+#include "framework/net/OneThreadSynchronizationContext.h"
+
+namespace TavoBasic::Net {
+
+class Session;
+
+class DeliveryBatch final : public OneThreadSynchronizationContext::Work {
+public:
+    class Pool;
+
+    void Add(const MessagePacker::Header& header, const uint8_t* body, size_t size, uint64_t nTimeReceive);
+    void Add(const MPInfo& info);
+    size_t Count() const { return m_Records.size(); }
+
+    // Main thread: dispatches each message unless the session is gone or was closed or reconnected since
+    // the batch was made (a handler that closes it stops the rest).
+    void Run() override;
+    void Recycle() override;
+
+private:
+    friend class Pool;
+    struct Record {
+        int32_t mainId;
+        int32_t subId;
+        uint32_t nTime;
+        uint32_t nIndex;
+        uint64_t nTimeReceive;
+        size_t offset;
+        size_t size;
+    };
+
+    std::vector<uint8_t> m_Bodies;
+    std::vector<Record> m_Records;
+    size_t m_Next = 0;
+    std::weak_ptr<Session> m_Session;
+    uint64_t m_Epoch = 0;
+    IMessageDispatch* m_Dispatch = nullptr;
+    enSocketType m_Type = enSocketType::Login;
+    MPInfo m_Info;  // what handlers see, refilled per message
+    std::shared_ptr<Pool> m_Pool;
+};
+
+// Thread-safe. Batches that go back while the pool is full are freed.
+class DeliveryBatch::Pool : public std::enable_shared_from_this<Pool> {
+public:
+    static constexpr size_t kMaxIdle = 64;
+    ~Pool();
+    DeliveryBatch* Acquire(std::weak_ptr<Session> session, uint64_t epoch, IMessageDispatch* dispatch, enSocketType type);
+    void Release(DeliveryBatch* batch);
+    size_t Idle() const;
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<DeliveryBatch*> m_Idle;
+};
+
+}  // namespace TavoBasic::Net
