@@ -15,11 +15,12 @@ void AChannel::OnRead(MemoryStream& stream) {
         (*callbacks.read)(stream);
     } else if (callbacks.batch && *callbacks.batch) {
         PayloadRef payload{stream.GetBuffer(), stream.Length()};
-        (*callbacks.batch)(*this, &payload, 1);
+        ByteVector none;
+        (*callbacks.batch)(*this, &payload, 1, none);
     }
 }
 
-void AChannel::OnReadBatch(const PayloadRef* payloads, size_t count) {
+void AChannel::OnReadBatch(const PayloadRef* payloads, size_t count, ByteVector* storage) {
     ReadCallbacks callbacks = TakeReadCallbacks();
     if (callbacks.read && *callbacks.read) {
         MemoryStream stream;
@@ -30,7 +31,8 @@ void AChannel::OnReadBatch(const PayloadRef* payloads, size_t count) {
             (*callbacks.read)(stream);
         }
     } else if (callbacks.batch && *callbacks.batch) {
-        (*callbacks.batch)(*this, payloads, count);
+        ByteVector none;
+        (*callbacks.batch)(*this, payloads, count, storage ? *storage : none);
     }
 }
 

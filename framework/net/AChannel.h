@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "framework/net/ByteVector.h"
 #include "framework/net/MemoryStream.h"
 #include "framework/net/NetworkHelper.h"
 
@@ -28,8 +29,11 @@ public:
     using ErrorCallback = std::function<void(AChannel& channel, int code)>;
     using ReadCallback = std::function<void(MemoryStream& payload)>;
     // Every payload one receive produced, in order, in one call (an owner that locks once per call
-    // instead of once per payload). Set instead of the read callback; the read callback wins if both are.
-    using ReadBatchCallback = std::function<void(AChannel& channel, const PayloadRef* payloads, size_t count)>;
+    // instead of once per payload). The payloads lie in `storage`, which the owner may take (swap with a
+    // buffer of its own) to keep them without a copy. Set instead of the read callback; the read callback
+    // wins if both are.
+    using ReadBatchCallback =
+        std::function<void(AChannel& channel, const PayloadRef* payloads, size_t count, ByteVector& storage)>;
     using ConnectCallback = std::function<void(AChannel& channel, int code)>;
 
     AChannel(AService* service, ChannelType type);
@@ -40,7 +44,8 @@ public:
     // The callbacks run on socket completion threads. Setting them is thread-safe; a callback cleared
     // while it runs finishes that call.
     virtual void OnRead(MemoryStream& stream);
-    virtual void OnReadBatch(const PayloadRef* payloads, size_t count);
+    // `storage`, when given, holds the payloads and may be taken by the owner (see ReadBatchCallback).
+    virtual void OnReadBatch(const PayloadRef* payloads, size_t count, ByteVector* storage = nullptr);
     virtual void OnError(int code);
     virtual void OnConnect(int code);
     virtual void Start() = 0;

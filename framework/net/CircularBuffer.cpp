@@ -27,7 +27,7 @@ void CircularBuffer::AddLast() {
         chunk = std::move(bufferCache.front());
         bufferCache.pop_front();
     } else {
-        chunk = std::make_unique<uint8_t[]>(ChunkSize);
+        chunk = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);  // written before it is read
     }
     lastBuffer = chunk.get();
     bufferQueue.push_back(std::move(chunk));
@@ -90,6 +90,13 @@ uint8_t* CircularBuffer::TailSpan(size_t count) {
 }
 
 void CircularBuffer::CommitTail(size_t count) { LastIndex += static_cast<int>(count); }
+
+size_t CircularBuffer::FrontSpan(const uint8_t*& data) const {
+    if (bufferQueue.empty()) return 0;
+    const int end = bufferQueue.size() == 1 ? LastIndex : ChunkSize;
+    data = bufferQueue.front().get() + FirstIndex;
+    return end > FirstIndex ? static_cast<size_t>(end - FirstIndex) : 0;
+}
 
 void CircularBuffer::Consume(size_t count) {
     int64_t length = Length();

@@ -43,6 +43,9 @@ public:
     size_t VisitQueued(size_t maxChunks, Visit&& visit) const;
     // Drops `count` queued bytes from the front (at most Length()); emptied chunks go to the cache.
     void Consume(size_t count);
+    // The queued bytes that follow each other in the first chunk: sets `data` and returns their count (0
+    // when nothing is queued).
+    size_t FrontSpan(const uint8_t*& data) const;
 
     uint8_t* First();
     uint8_t* Last();

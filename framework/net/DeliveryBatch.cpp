@@ -1,6 +1,8 @@
 // Batches of delivered messages and their pool.
 #include "framework/net/DeliveryBatch.h"
 
+#include <cstring>
+
 #include "framework/net/Session.h"
 
 namespace TavoBasic::Net {
@@ -11,15 +13,30 @@ constexpr size_t kKeepBodyBytes = 256 * 1024;
 constexpr size_t kKeepRecords = 4096;
 }  // namespace
 
-void DeliveryBatch::Add(const MessagePacker::Header& header, const uint8_t* body, size_t size, uint64_t nTimeReceive) {
-    const size_t offset = m_Bodies.size();
-    if (size > 0) m_Bodies.insert(m_Bodies.end(), body, body + size);
-    m_Records.push_back(Record{header.mainId, header.subId, header.nTime, header.nIndex, nTimeReceive, offset, size});
+void DeliveryBatch::Adopt(ByteVector& storage) {
+    if (!m_Adopted.empty() || storage.empty()) return;
+    m_Adopted.swap(storage);
+}
+
+void DeliveryBatch::AddPayload(const uint8_t* payload, size_t size, uint64_t nTimeReceive) {
+    const uint8_t* adopted = m_Adopted.data();
+    if (!m_Adopted.empty() && payload >= adopted && payload + size <= adopted + m_Adopted.size()) {
+        m_Records.push_back(Record{static_cast<uint32_t>(payload - adopted), static_cast<uint32_t>(size), 0, nTimeReceive});
+        return;
+    }
+    const size_t offset = m_Copies.size();
+    m_Copies.insert(m_Copies.end(), payload, payload + size);
+    m_Records.push_back(Record{static_cast<uint32_t>(offset), static_cast<uint32_t>(size), 1, nTimeReceive});
 }
 
 void DeliveryBatch::Add(const MPInfo& info) {
-    const size_t size = info.dataSize > 0 ? static_cast<size_t>(info.dataSize) : 0;
-    Add(MessagePacker::Header{info.mainId, info.subId, info.nTime, info.nIndex}, info.data.data(), size, info.nTimeReceive);
+    const size_t body = info.dataSize > 0 ? static_cast<size_t>(info.dataSize) : 0;
+    const size_t offset = m_Copies.size();
+    m_Copies.resize(offset + MessagePacker::kHeaderSize + body);
+    MessagePacker::WriteHeader(MessagePacker::Header{info.mainId, info.subId, info.nTime, info.nIndex}, m_Copies.data() + offset);
+    if (body > 0) std::memcpy(m_Copies.data() + offset + MessagePacker::kHeaderSize, info.data.data(), body);
+    m_Records.push_back(
+        Record{static_cast<uint32_t>(offset), static_cast<uint32_t>(MessagePacker::kHeaderSize + body), 1, info.nTimeReceive});
 }
 
 void DeliveryBatch::Run() {
@@ -34,21 +51,26 @@ void DeliveryBatch::Run() {
             return;
         }
         const Record& r = m_Records[m_Next++];
-        m_Info.mainId = r.mainId;
-        m_Info.subId = r.subId;
-        m_Info.nTime = r.nTime;
-        m_Info.nIndex = r.nIndex;
+        const uint8_t* payload = (r.copied ? m_Copies.data() : m_Adopted.data()) + r.offset;
+        MessagePacker::Header header;
+        MessagePacker::ReadHeader(payload, r.size, header);
+        m_Info.mainId = header.mainId;
+        m_Info.subId = header.subId;
+        m_Info.nTime = header.nTime;
+        m_Info.nIndex = header.nIndex;
         m_Info.nTimeReceive = r.nTimeReceive;
-        m_Info.data.assign(m_Bodies.data() + r.offset, m_Bodies.data() + r.offset + r.size);
-        m_Info.dataSize = static_cast<int64_t>(r.size);
+        m_Info.data.assign(payload + MessagePacker::kHeaderSize, payload + r.size);
+        m_Info.dataSize = static_cast<int64_t>(r.size - MessagePacker::kHeaderSize);
         m_Dispatch->MessageDispatch(&m_Info, m_Type);
     }
 }
 
 void DeliveryBatch::Recycle() {
-    m_Bodies.clear();
+    m_Adopted.clear();
+    m_Copies.clear();
     m_Records.clear();
-    if (m_Bodies.capacity() > kKeepBodyBytes) std::vector<uint8_t>().swap(m_Bodies);
+    if (m_Adopted.capacity() > kKeepBodyBytes) ByteVector().swap(m_Adopted);
+    if (m_Copies.capacity() > kKeepBodyBytes) ByteVector().swap(m_Copies);
     if (m_Records.capacity() > kKeepRecords) std::vector<Record>().swap(m_Records);
     m_Next = 0;
     m_Session.reset();

@@ -7,10 +7,12 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/net/ByteVector.h"
 #include "framework/net/IMessageDispatch.h"
 #include "framework/net/MPInfo.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/OneThreadSynchronizationContext.h"
+#include "framework/net/SpinLock.h"
 
 namespace TavoBasic::Net {
 
@@ -20,7 +22,13 @@ class DeliveryBatch final : public OneThreadSynchronizationContext::Work {
 public:
     class Pool;
 
-    void Add(const MessagePacker::Header& header, const uint8_t* body, size_t size, uint64_t nTimeReceive);
+    // Takes the receive's buffer of payloads (`storage`, swapped with this batch's own empty one) unless the
+    // batch already has one: payloads that lie in it are then kept where they are instead of copied. The
+    // adopted bytes are never moved while the batch fills, so pointers into them stay good.
+    void Adopt(ByteVector& storage);
+    // One message as a payload (command header, then body): kept in place when it lies in the adopted
+    // buffer, copied otherwise.
+    void AddPayload(const uint8_t* payload, size_t size, uint64_t nTimeReceive);
     void Add(const MPInfo& info);
     size_t Count() const { return m_Records.size(); }
 
@@ -32,16 +40,14 @@ public:
 private:
     friend class Pool;
     struct Record {
-        int32_t mainId;
-        int32_t subId;
-        uint32_t nTime;
-        uint32_t nIndex;
+        uint32_t offset;
+        uint32_t size : 31;
+        uint32_t copied : 1;  // in m_Copies, else in m_Adopted
         uint64_t nTimeReceive;
-        size_t offset;
-        size_t size;
     };
 
-    std::vector<uint8_t> m_Bodies;
+    ByteVector m_Adopted;
+    ByteVector m_Copies;
     std::vector<Record> m_Records;
     size_t m_Next = 0;
     std::weak_ptr<Session> m_Session;
@@ -62,7 +68,7 @@ public:
     size_t Idle() const;
 
 private:
-    mutable std::mutex m_Mutex;
+    mutable SpinLock m_Mutex;
     std::vector<DeliveryBatch*> m_Idle;
 };
 

@@ -178,8 +178,8 @@ void MutilSession::CreatChannel(const ConnectPtr& c) {
     channel->SetErrorCallback([weak, id](AChannel&, int e) {
         if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnChannelError(id, e);
     });
-    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count) {
-        if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnReadBatch(id, payloads, count);
+    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count, ByteVector& storage) {
+        if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnReadBatch(id, payloads, count, storage);
     });
     c->channel = channel;
     c->registered = false;
@@ -217,7 +217,17 @@ void MutilSession::ClearLive() {
     m_LiveChannels.clear();
 }
 
-void MutilSession::OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count) {
+void MutilSession::OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count, ByteVector& receive) {
+    // A control message hands what came before it to the main thread before it is handled; the payloads
+    // after it must then not lie in a buffer that went along, so such a receive keeps its buffer.
+    bool control = false;
+    for (size_t i = 0; i < count && !control; ++i) {
+        MessagePacker::Header header;
+        control = MessagePacker::ReadHeader(payloads[i].data, payloads[i].size, header) &&
+                  (header.mainId == GatewayMessage::MDM_GW_GatewayServer || header.mainId == GatewayMessage::MDM_KN_COMMAND);
+    }
+    ByteVector kept;
+    ByteVector& storage = control ? kept : receive;
     std::unique_lock recv(m_RecvMutex);
     const auto received = static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T));
     for (size_t i = 0; i < count; ++i) {
@@ -240,13 +250,12 @@ void MutilSession::OnReadBatch(int64_t channelId, const PayloadRef* payloads, si
             recv.lock();
             continue;
         }
-        const uint8_t* body = payload.data + MessagePacker::kHeaderSize;
-        const size_t size = payload.size - MessagePacker::kHeaderSize;
         try {
             m_Receive.Receive(
-                header.nIndex, size, [&] { OpenBatch(messageDispatch).Add(header, body, size, received); },
+                header.nIndex, payload.size - MessagePacker::kHeaderSize,
+                [&] { OpenBatch(messageDispatch, storage).AddPayload(payload.data, payload.size, received); },
                 [&] { return MessagePacker::Deserialize(payload.data, payload.size, received); },
-                [&](const MPInfoPtr& held) { OpenBatch(messageDispatch).Add(*held); });
+                [&](const MPInfoPtr& held) { OpenBatch(messageDispatch, storage).Add(*held); });
         } catch (const std::exception& e) {
             XDebug::LogError(e.what(), LogHelper::Net);
         }

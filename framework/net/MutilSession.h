@@ -116,7 +116,7 @@ private:
     void CreatChannel(const ConnectPtr& c);
     // Completion threads: every payload of one receive. Game data takes only m_RecvMutex; gateway traffic
     // goes through HandleControl under m_Mutex.
-    void OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count);
+    void OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count, ByteVector& storage);
     void HandleControl(int64_t channelId, const PayloadRef& payload, uint64_t received);
     void OnChannelError(int64_t channelId, int e);
     void HandleGateway(const ConnectPtr& c, const MPInfoPtr& info);
@@ -145,7 +145,7 @@ private:
     std::map<int64_t, ConnectPtr> connectDic;
     ClientConnectKey m_nKeyRegister;
     uint32_t m_nIndexSend = 1;
-    SequenceReceiver m_Receive;  // under m_RecvMutex
+
     // Sequence number -> connections it went out on; an entry goes once the message reached curMaxCount.
     std::map<uint32_t, int> indexCount;
     std::function<void(int)> _onconnectcall;
@@ -154,7 +154,8 @@ private:
     MPInfo _gatewHeartinfo;
     MPInfo _checkHeartInfo;
 
-    // Receive side, under m_RecvMutex.
+    // Receive side, under m_RecvMutex, on cache lines of its own.
+    alignas(64) SequenceReceiver m_Receive;
     std::vector<int64_t> m_LiveChannels;
 };
 

@@ -31,7 +31,10 @@ bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_
     if (length + Wire::kInfoSize > Wire::kMaxPacket)
         throw std::runtime_error(StringFormat("send packet too large: {0}", length));
     const size_t packet = length + Wire::kInfoSize;
-    // Framed in place at the end of the send buffer when it fits there; else through a scratch buffer.
+    // Framed in place at the end of the send buffer when it fits there, else through a scratch buffer. The
+    // substitution reads from the caller's bytes (or a small joined copy on the stack) and only writes the
+    // send buffer: its memory was last touched by the sending side of the socket, and reading back what was
+    // just stored there would wait for it.
     uint8_t* out = sendBuffer.TailSpan(packet);
     const bool direct = out != nullptr;
     thread_local std::vector<uint8_t> scratch;
@@ -39,9 +42,17 @@ bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_
         if (scratch.size() < packet) scratch.resize(packet);
         out = scratch.data();
     }
-    if (headSize > 0) std::memcpy(out + Wire::kInfoSize, head, headSize);
-    if (bodySize > 0) std::memcpy(out + Wire::kInfoSize + headSize, body, bodySize);
-    uint8_t sum = ByteMapper::Map(out + Wire::kInfoSize, length);
+    uint8_t sum = 0;
+    constexpr size_t kJoined = 256;
+    if (length <= kJoined && headSize > 0 && bodySize > 0) {
+        uint8_t joined[kJoined];
+        std::memcpy(joined, head, headSize);
+        std::memcpy(joined + headSize, body, bodySize);
+        sum = ByteMapper::MapCopy(joined, out + Wire::kInfoSize, length);
+    } else {
+        if (headSize > 0) sum = ByteMapper::MapCopy(head, out + Wire::kInfoSize, headSize);
+        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::MapCopy(body, out + Wire::kInfoSize + headSize, bodySize));
+    }
     out[Wire::kKindOffset] = Wire::DK_MAPPED;
     out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
     Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
@@ -97,6 +108,31 @@ bool PacketParser::RecvHandle() {
 }
 
 bool PacketParser::RecvHandleInto(uint8_t* out, size_t& size) {
+    // Most packets lie whole inside the first chunk: read the header where it is and restore the payload
+    // straight from there. Anything else (a packet across chunks, a bad size) takes the general path.
+    if (state == ParserState::PacketSize) {
+        const uint8_t* p = nullptr;
+        const size_t queued = recvBuffer.FrontSpan(p);
+        if (queued >= Wire::kInfoSize) {
+            const uint16_t whole = Wire::ReadU16(p + Wire::kSizeOffset);
+            if (whole >= Wire::kInfoSize && queued >= whole) {
+                recinfo.cbDataKind = p[Wire::kKindOffset];
+                recinfo.cbCheckCode = p[Wire::kCheckOffset];
+                recinfo.wPacketSize = static_cast<uint16_t>(whole - Wire::kInfoSize);
+                size = recinfo.wPacketSize;
+                const bool mapped = (recinfo.cbDataKind & Wire::DK_MAPPED) != 0;
+                uint8_t sum = 0;
+                if (mapped)
+                    sum = ByteMapper::UnmapCopy(p + Wire::kInfoSize, out, size);
+                else
+                    std::memcpy(out, p + Wire::kInfoSize, size);
+                recvBuffer.Consume(whole);
+                const bool ok = !mapped || UnmapperBuffer(sum);
+                m_Rejected = !ok;
+                return ok;
+            }
+        }
+    }
     if (!PayloadReady()) return false;
     size = recinfo.wPacketSize;
     return TakePayload(out);

@@ -48,8 +48,10 @@ public:
     // Frames one payload into `out` (header + mapped payload); `out` must hold length + 4 bytes.
     static void Frame(const uint8_t* payload, size_t length, uint8_t* out);
 
-    ParserState state = ParserState::PacketSize;
-    HeadInfo sendinfo;
+    // The sending and the receiving side run on different threads at once; each side's state has a cache
+    // line of its own, so that neither invalidates the other's on every packet.
+    alignas(64) HeadInfo sendinfo;
+    alignas(64) ParserState state = ParserState::PacketSize;
     HeadInfo recinfo;
     bool isOK = false;
 
@@ -61,7 +63,7 @@ private:
     bool UnmapperBuffer(uint8_t sum);
     bool m_Rejected = false;
 
-    CircularBuffer& recvBuffer;
+    alignas(64) CircularBuffer& recvBuffer;
     CircularBuffer& sendBuffer;
     MemoryStream& memoryStream;
 };

@@ -52,8 +52,11 @@ void Session::PostToMain(std::function<void()> action) { OneThreadSynchronizatio
 
 void Session::OnError(int e) { RaiseError(e); }
 
-DeliveryBatch& Session::OpenBatch(IMessageDispatch* dispatch) {
-    if (!m_OpenBatch) m_OpenBatch = m_BatchPool->Acquire(weak_from_this(), m_Epoch.load(), dispatch, ScocketType);
+DeliveryBatch& Session::OpenBatch(IMessageDispatch* dispatch, ByteVector& storage) {
+    if (!m_OpenBatch) {
+        m_OpenBatch = m_BatchPool->Acquire(weak_from_this(), m_Epoch.load(), dispatch, ScocketType);
+        m_OpenBatch->Adopt(storage);
+    }
     return *m_OpenBatch;
 }
 

@@ -17,6 +17,7 @@
 #include "framework/net/MPInfo.h"
 #include "framework/net/MessageError.h"
 #include "framework/net/MessagePacker.h"
+#include "framework/net/SpinLock.h"
 
 namespace TavoBasic::Net {
 
@@ -119,7 +120,8 @@ protected:
     // The receive side (called with m_RecvMutex held): delivered messages gather in the open batch, which
     // goes to the main thread as one piece of work when the receive that filled it ends, or before
     // anything else this session posts from that receive (an error), so that the order holds.
-    DeliveryBatch& OpenBatch(IMessageDispatch* dispatch);
+    // `storage`: the receive's buffer, which the batch takes where it can (see DeliveryBatch::Adopt).
+    DeliveryBatch& OpenBatch(IMessageDispatch* dispatch, ByteVector& storage);
     void PostBatch();
     void DropBatch();
 
@@ -129,13 +131,14 @@ protected:
     // network thread and the completion threads. Recursive: handlers of one path call the others.
     mutable std::recursive_mutex m_Mutex;
     // Serializes the receive side (sequence numbers, the reorder cache, the open batch) between completion
-    // threads; taken once per received batch. When both are needed, m_Mutex comes first.
-    std::mutex m_RecvMutex;
+    // threads; taken once per received batch. When both are needed, m_Mutex comes first. On a cache line
+    // apart from what the sending thread writes.
+    alignas(64) SpinLock m_RecvMutex;
 
 private:
-    std::atomic<uint64_t> m_Epoch{0};
+    DeliveryBatch* m_OpenBatch = nullptr;  // under m_RecvMutex
+    alignas(64) std::atomic<uint64_t> m_Epoch{0};
     std::shared_ptr<DeliveryBatch::Pool> m_BatchPool = std::make_shared<DeliveryBatch::Pool>();
-    DeliveryBatch* m_OpenBatch = nullptr;
     std::mutex m_CallbackMutex;
     std::vector<std::pair<const void*, SessionErrorCallback>> errorCallback;
 };

@@ -20,7 +20,7 @@ SingleSession::~SingleSession() {
 }
 
 bool SingleSession::IsConnect() {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_SendLock);
     return channel && channel->IsConnect();
 }
 
@@ -48,14 +48,19 @@ void SingleSession::ConnectChannel() {
         if (call) PostToMain([call] { call(MessageError::DataParser); });
         return;
     }
-    channel = Service->ConnectChannel(address);
-    int64_t id = channel->Id();
+    auto made = Service->ConnectChannel(address);
+    int64_t id = made->Id();
+    {
+        std::lock_guard send(m_SendLock);
+        channel = made;
+        m_nIndexSend = 1;
+    }
     std::weak_ptr<Session> weak = weak_from_this();
     channel->SetErrorCallback([weak, id](AChannel&, int e) {
         if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelError(id, e);
     });
-    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count) {
-        if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelRead(id, payloads, count);
+    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count, ByteVector& storage) {
+        if (auto self = std::static_pointer_cast<SingleSession>(weak.lock())) self->OnChannelRead(id, payloads, count, storage);
     });
     channel->SetConnectCallback([weak, id](AChannel&, int re) {
         auto self = std::static_pointer_cast<SingleSession>(weak.lock());
@@ -78,8 +83,7 @@ void SingleSession::ConnectChannel() {
         DropBatch();
         m_RecvChannel = id;
     }
-    m_nIndexSend = 1;
-    channel->Start();
+    made->Start();
 }
 
 void SingleSession::OnChannelError(int64_t channelId, int e) {
@@ -87,15 +91,25 @@ void SingleSession::OnChannelError(int64_t channelId, int e) {
     if (!channel || channel->Id() != channelId) return;
     if (LongConnect()) OnError(e);
     channel->ClearCallbacks();
-    channel.reset();
+    {
+        std::lock_guard send(m_SendLock);
+        channel.reset();
+    }
     std::lock_guard recv(m_RecvMutex);
     m_RecvChannel = 0;
 }
 
-void SingleSession::OnChannelRead(int64_t channelId, const PayloadRef* payloads, size_t count) {
+void SingleSession::OnChannelRead(int64_t channelId, const PayloadRef* payloads, size_t count, ByteVector& storage) {
     std::lock_guard recv(m_RecvMutex);
     if (m_RecvChannel != channelId) return;
     const auto received = static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T));
+    auto isHeartbeat = [](int32_t mainId, int32_t subId) {
+        return mainId == PlatformMessage::MDM_CS_Platform && subId == PlatformMessage::SUB_CS_S_HeartLogic;
+    };
+    auto heartbeat = [this] {
+        heartTimer_rc = kNoReply;
+        XDebug::Log("heartget", LogHelper::Net);
+    };
     for (size_t i = 0; i < count; ++i) {
         const PayloadRef& payload = payloads[i];
         MessagePacker::Header header;
@@ -103,23 +117,21 @@ void SingleSession::OnChannelRead(int64_t channelId, const PayloadRef* payloads,
             XDebug::LogError(StringFormat("short packet:{0}", payload.size), LogHelper::Net);
             continue;
         }
-        const uint8_t* body = payload.data + MessagePacker::kHeaderSize;
-        const size_t size = payload.size - MessagePacker::kHeaderSize;
-        auto deliver = [&](const MessagePacker::Header& h, const uint8_t* b, size_t n) {
-            if (h.mainId == PlatformMessage::MDM_CS_Platform && h.subId == PlatformMessage::SUB_CS_S_HeartLogic) {
-                heartTimer_rc = kNoReply;
-                XDebug::Log("heartget", LogHelper::Net);
-                return;
-            }
-            OpenBatch(messageDispatch).Add(h, b, n, received);
-        };
         try {
             m_Receive.Receive(
-                header.nIndex, size, [&] { deliver(header, body, size); },
+                header.nIndex, payload.size - MessagePacker::kHeaderSize,
+                [&] {
+                    if (isHeartbeat(header.mainId, header.subId))
+                        heartbeat();
+                    else
+                        OpenBatch(messageDispatch, storage).AddPayload(payload.data, payload.size, received);
+                },
                 [&] { return MessagePacker::Deserialize(payload.data, payload.size, received); },
                 [&](const MPInfoPtr& held) {
-                    deliver(MessagePacker::Header{held->mainId, held->subId, held->nTime, held->nIndex}, held->data.data(),
-                            static_cast<size_t>(held->dataSize));
+                    if (isHeartbeat(held->mainId, held->subId))
+                        heartbeat();
+                    else
+                        OpenBatch(messageDispatch, storage).Add(*held);
                 });
         } catch (const std::exception& e) {
             XDebug::LogError(e.what(), LogHelper::Net);
@@ -130,14 +142,14 @@ void SingleSession::OnChannelRead(int64_t channelId, const PayloadRef* payloads,
 
 void SingleSession::Send(const MPInfoPtr& info) {
     if (!info) return;
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_SendLock);
     MessagePacker::Header header{info->mainId, info->subId, info->nTime, 0};
     const size_t size = info->dataSize > 0 ? static_cast<size_t>(info->dataSize) : 0;
     if (SendLocked(header, info->data.data(), size)) info->nIndex = header.nIndex;
 }
 
 void SingleSession::Send(const OutMessage& message) {
-    std::lock_guard lock(m_Mutex);
+    std::lock_guard lock(m_SendLock);
     MessagePacker::Header header{message.mainId, message.subId, message.nTime, 0};
     SendLocked(header, message.data, message.dataSize);
 }
@@ -161,7 +173,10 @@ void SingleSession::CloseLocked() {
     if (!channel) return;
     channel->ClearCallbacks();
     channel->Close();
-    channel.reset();
+    {
+        std::lock_guard send(m_SendLock);
+        channel.reset();
+    }
     std::lock_guard recv(m_RecvMutex);
     m_RecvChannel = 0;
 }
@@ -192,8 +207,13 @@ void SingleSession::OnUpdate() {
             }
             heartTimer_rc = now + HeartTime;
         }
-    } else if (now > connectTimer) {
-        CloseLocked();
+    } else {
+        double deadline;
+        {
+            std::lock_guard send(m_SendLock);
+            deadline = connectTimer;
+        }
+        if (now > deadline) CloseLocked();
     }
 }
 

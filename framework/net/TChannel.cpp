@@ -13,6 +13,12 @@
 
 namespace TavoBasic::Net {
 
+namespace {
+// One receive takes up to four times the protocol's receive buffer: on a busy link each receive costs a
+// system call and its acknowledgements, so fewer, larger ones carry more messages per call.
+constexpr size_t kReceiveSize = 4 * Wire::kSocketBuffer;
+}  // namespace
+
 TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     : AChannel(service, ChannelType::Connect), m_Table(service->SharedTable()) {
     RemoteAddress = endPoint;
@@ -20,8 +26,8 @@ TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", Wire::kSocketBuffer);
-    recvStream->SetLength(Wire::kSocketBuffer);
+    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
+    recvStream->SetLength(kReceiveSize);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
 }
 
@@ -31,8 +37,8 @@ TChannel::TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> 
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", Wire::kSocketBuffer);
-    recvStream->SetLength(Wire::kSocketBuffer);
+    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
+    recvStream->SetLength(kReceiveSize);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
     isConnected = true;
 }
@@ -85,7 +91,7 @@ void TChannel::ConnectAsync() {
 
 void TChannel::RecvAsync() {
     auto self = std::static_pointer_cast<TChannel>(shared_from_this());
-    socket->AsyncReceive(recvStream->GetBuffer(), Wire::kSocketBuffer,
+    socket->AsyncReceive(recvStream->GetBuffer(), kReceiveSize,
                          [self](int error, size_t bytes) { self->OnRecvComplete(error, bytes); });
 }
 
@@ -125,7 +131,8 @@ bool TChannel::ReadEach(ReadCallbacks& callbacks) {
                 (*callbacks.read)(payload);
             } else if (callbacks.batch && *callbacks.batch) {
                 PayloadRef one{payload.GetBuffer(), payload.Length()};
-                (*callbacks.batch)(*this, &one, 1);
+                ByteVector none;
+                (*callbacks.batch)(*this, &one, 1, none);
             }
             if (IsDisposed()) return false;
         } else if (!parser->TakeRejected()) {
@@ -161,7 +168,7 @@ void TChannel::DeliverBatch(ReadCallbacks& callbacks) {
     if (m_Batch.empty()) return;
     if (CallbackGeneration() != callbacks.generation) callbacks = TakeReadCallbacks();
     if (callbacks.batch && *callbacks.batch) {
-        (*callbacks.batch)(*this, m_Batch.data(), m_Batch.size());
+        (*callbacks.batch)(*this, m_Batch.data(), m_Batch.size(), m_BatchBytes);
     } else if (callbacks.read && *callbacks.read) {
         AChannel::OnReadBatch(m_Batch.data(), m_Batch.size());
     }

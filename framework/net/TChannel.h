@@ -11,6 +11,7 @@
 #include "framework/net/AChannel.h"
 #include "framework/net/CircularBuffer.h"
 #include "framework/net/PacketParser.h"
+#include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"
 #include "platform/net/tcp/TcpSocket.h"
 
@@ -59,24 +60,26 @@ private:
     void OnSendComplete(int error, size_t bytes);
     void RemoveFromService();
 
-    std::weak_ptr<TService::Table> m_Table;
+    // The sending thread writes the send side for every message and the completion thread the receive side
+    // for every packet, at the same time: each group has cache lines of its own, apart from the fields
+    // both only read.
+    alignas(64) std::weak_ptr<TService::Table> m_Table;
     std::shared_ptr<platform::net::TcpSocket> socket;
     std::unique_ptr<CircularBuffer> recvBuffer;
     std::unique_ptr<CircularBuffer> sendBuffer;
     std::unique_ptr<MemoryStream> readStream;
     std::unique_ptr<MemoryStream> recvStream;
     std::unique_ptr<PacketParser> parser;
-
-    mutable std::mutex m_SendMutex;
-    bool isSending = false;
+    std::atomic<bool> isConnected{false};
     std::atomic<bool> m_IsCloseing{false};
+
+    alignas(64) mutable SpinLock m_SendMutex;
+    bool isSending = false;
     std::array<platform::net::TcpSocket::ConstBuffer, platform::net::TcpSocket::kMaxGather> m_Gather{};
 
-    std::vector<uint8_t> m_BatchBytes;
+    alignas(64) ByteVector m_BatchBytes;  // the owner may take it with the batch; a new one grows here then
     std::vector<PayloadRef> m_Batch;
-
     std::atomic<bool> isRecving{false};
-    std::atomic<bool> isConnected{false};
     std::atomic<bool> m_Connecting{false};
     std::atomic<bool> m_ErrorReported{false};
 };
