@@ -1,6 +1,7 @@
 // Batches of delivered messages and their pool.
 #include "framework/net/DeliveryBatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/net/Session.h"
@@ -11,6 +12,7 @@ namespace {
 // A batch that once held an unusually large receive gives that memory back rather than keep it idle.
 constexpr size_t kKeepBodyBytes = 256 * 1024;
 constexpr size_t kKeepRecords = 4096;
+constexpr size_t kAhead = 6;
 }  // namespace
 
 void DeliveryBatch::Adopt(ByteVector& storage) {
@@ -49,6 +51,13 @@ void DeliveryBatch::Run() {
         if (!session->IsCurrent(m_Epoch)) {
             m_Next = m_Records.size();
             return;
+        }
+        // The batch was filled on another processor: asking for the messages a few ahead lets those
+        // transfers overlap the handlers instead of each read waiting its turn.
+        if (m_Next + kAhead < m_Records.size()) {
+            const Record& ahead = m_Records[m_Next + kAhead];
+            __builtin_prefetch((ahead.copied ? m_Copies.data() : m_Adopted.data()) + ahead.offset);
+            __builtin_prefetch(&m_Records[std::min(m_Next + 4 * kAhead, m_Records.size() - 1)]);
         }
         const Record& r = m_Records[m_Next++];
         const uint8_t* payload = (r.copied ? m_Copies.data() : m_Adopted.data()) + r.offset;

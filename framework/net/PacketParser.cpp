@@ -1,6 +1,7 @@
 // Framing on the TCP stream.
 #include "framework/net/PacketParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -64,6 +65,60 @@ bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_
     else
         sendBuffer.Write(out, 0, packet);
     return true;
+}
+
+void PacketParser::QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
+    const size_t length = headSize + bodySize;
+    if (length + Wire::kInfoSize > Wire::kMaxPacket)
+        throw std::runtime_error(StringFormat("send packet too large: {0}", length));
+    const size_t packet = length + Wire::kInfoSize;
+    uint8_t* out = sendBuffer.TailSpan(packet);
+    const bool direct = out != nullptr;
+    thread_local std::vector<uint8_t> scratch;
+    if (!direct) {
+        if (scratch.size() < packet) scratch.resize(packet);
+        out = scratch.data();
+    }
+    uint8_t sum = 0;
+    if (headSize > 0) sum = ByteMapper::CopySum(head, out + Wire::kInfoSize, headSize);
+    if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::CopySum(body, out + Wire::kInfoSize + headSize, bodySize));
+    out[Wire::kKindOffset] = Wire::DK_MAPPED;
+    out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
+    Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
+    sendinfo.cbDataKind = Wire::DK_MAPPED;
+    sendinfo.cbCheckCode = out[Wire::kCheckOffset];
+    sendinfo.wPacketSize = static_cast<uint16_t>(packet);
+    if (direct)
+        sendBuffer.CommitTail(packet);
+    else
+        sendBuffer.Write(out, 0, packet);
+}
+
+void PacketParser::FinishQueued(const Piece* pieces, size_t count) {
+    size_t piece = 0;
+    size_t offset = 0;
+    auto skipEmpty = [&] {
+        while (piece < count && offset == pieces[piece].size) {
+            ++piece;
+            offset = 0;
+        }
+        return piece < count;
+    };
+    while (skipEmpty()) {
+        // The header may be split over pieces too.
+        uint8_t head[Wire::kInfoSize];
+        for (size_t k = 0; k < Wire::kInfoSize; ++k) {
+            if (!skipEmpty()) return;
+            head[k] = pieces[piece].data[offset++];
+        }
+        size_t payload = Wire::ReadU16(head + Wire::kSizeOffset) - Wire::kInfoSize;
+        while (payload > 0 && skipEmpty()) {
+            const size_t n = std::min(payload, pieces[piece].size - offset);
+            ByteMapper::Map(pieces[piece].data + offset, n);
+            offset += n;
+            payload -= n;
+        }
+    }
 }
 
 bool PacketParser::PayloadReady() {

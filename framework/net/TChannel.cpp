@@ -1,6 +1,8 @@
 // The TCP channel's connect, receive and send cycles.
 #include "framework/net/TChannel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "framework/net/MessageError.h"
@@ -188,7 +190,7 @@ void TChannel::Send(const uint8_t* head, size_t headSize, const uint8_t* body, s
     {
         std::lock_guard lock(m_SendMutex);
         if (m_IsCloseing) return;
-        parser->SendHandle(head, headSize, body, bodySize);
+        parser->QueueHandle(head, headSize, body, bodySize);
         // With a send in flight its completion takes these bytes along; an idle connected channel starts one
         // now; a channel still connecting sends once it is connected.
         if (!isConnected) {
@@ -223,12 +225,34 @@ void TChannel::StartSend() {
 }
 
 void TChannel::SendAsync() {
-    size_t count = 0;
+    // What was queued since the last write is finished first, outside the lock: senders only append
+    // behind it, and only the driver of the write touches it.
+    size_t end = 0;
     {
         std::lock_guard lock(m_SendMutex);
-        count = sendBuffer->VisitQueued(m_Gather.size(), [&](const uint8_t* data, size_t size) {
+        end = static_cast<size_t>(sendBuffer->Length());
+        m_Pieces.clear();
+        if (end > m_Finished)
+            sendBuffer->VisitQueued(m_Finished, end, SIZE_MAX,
+                                    [&](uint8_t* data, size_t size) { m_Pieces.push_back(PacketParser::Piece{data, size}); });
+    }
+    if (!m_Pieces.empty()) PacketParser::FinishQueued(m_Pieces.data(), m_Pieces.size());
+    size_t count = 0;
+    bool drainedWhileClosing = false;
+    {
+        std::lock_guard lock(m_SendMutex);
+        m_Finished = std::max(m_Finished, end);
+        count = sendBuffer->VisitQueued(0, m_Finished, m_Gather.size(), [&](const uint8_t* data, size_t size) {
             m_Gather[count++] = platform::net::TcpSocket::ConstBuffer{data, size};
         });
+        if (count == 0) {
+            isSending = false;  // nothing to write after all
+            drainedWhileClosing = m_IsCloseing;
+        }
+    }
+    if (count == 0) {
+        if (drainedWhileClosing) RemoveFromService();
+        return;
     }
     auto self = std::static_pointer_cast<TChannel>(shared_from_this());
     socket->AsyncSendBuffers(m_Gather.data(), count, [self](int error, size_t bytes) { self->OnSendComplete(error, bytes); });
@@ -249,6 +273,7 @@ void TChannel::OnSendComplete(int error, size_t bytes) {
     {
         std::lock_guard lock(m_SendMutex);
         sendBuffer->Consume(bytes);
+        m_Finished -= std::min(m_Finished, bytes);
         if (sendBuffer->Length() > 0) {
             more = true;
         } else {

@@ -17,10 +17,11 @@
 
 namespace TavoBasic::Net {
 
-// Threads: Send from any thread (frames under the send lock); receive and send completions on the socket's
+// Threads: Send from any thread (queues under the send lock); receive and send completions on the socket's
 // strand; StartSend from the network thread or a completion. The send lock guards sendBuffer and isSending;
-// one send is in flight at a time, driven by whoever set isSending. The receive side (recvBuffer, the parser,
-// the batch) is touched only by the one receive in flight.
+// one send is in flight at a time, driven by whoever set isSending, which also substitutes the payloads
+// queued since the last write: that work stays off the sending thread. The receive side (recvBuffer, the
+// parser, the batch) is touched only by the one receive in flight.
 class TChannel : public AChannel {
 public:
     TChannel(TService* service, const IPEndPoint& endPoint);
@@ -75,6 +76,10 @@ private:
 
     alignas(64) mutable SpinLock m_SendMutex;
     bool isSending = false;
+    // Queued bytes, from the front, whose payloads are substituted already (the rest the driver of the
+    // next write finishes first).
+    size_t m_Finished = 0;
+    std::vector<PacketParser::Piece> m_Pieces;
     std::array<platform::net::TcpSocket::ConstBuffer, platform::net::TcpSocket::kMaxGather> m_Gather{};
 
     alignas(64) ByteVector m_BatchBytes;  // the owner may take it with the batch; a new one grows here then
