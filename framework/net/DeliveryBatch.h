@@ -32,8 +32,8 @@ public:
     void Add(const MPInfo& info);
     size_t Count() const { return m_Records.size(); }
 
-    // Main thread: dispatches each message unless the session is gone or was closed or reconnected since
-    // the batch was made (a handler that closes it stops the rest).
+    // Main thread: dispatches each message unless the session is gone, has connected again or dropped what
+    // was pending since the batch was made (a handler that reconnects it stops the rest).
     void Run() override;
     void Recycle() override;
 

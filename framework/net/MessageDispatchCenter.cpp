@@ -37,6 +37,9 @@ struct DispatchCache {
     const MessageDispatchCenter::Handlers* lastHandlers = nullptr;
     int depth = 0;
     std::vector<std::shared_ptr<const void>> retired;
+    // The message being dispatched on this thread, and by which center.
+    const void* currentCenter = nullptr;
+    const MPInfo* current = nullptr;
 };
 thread_local DispatchCache t_Cache;
 }  // namespace
@@ -129,18 +132,19 @@ void MessageDispatchCenter::MessageDispatch(const MPInfo* info, enSocketType soc
             XDebug::Log(StringFormat("MessageDispatch(Register): {0}: mainID: {1} | subId:{2} | index:{3}",
                                      SocketTypeName(socketType), info->mainId, info->subId, info->nIndex),
                         LogHelper::Net);
-        const MPInfo* outer = m_CurrentInfo;
-        m_CurrentInfo = info;
-        ++cache.depth;
         struct Leave {
             DispatchCache& cache;
-            const MPInfo*& current;
+            const void* outerCenter;
             const MPInfo* outer;
             ~Leave() {
-                current = outer;
+                cache.currentCenter = outerCenter;
+                cache.current = outer;
                 if (--cache.depth == 0) cache.retired.clear();
             }
-        } leave{cache, m_CurrentInfo, outer};
+        } leave{cache, cache.currentCenter, cache.current};
+        cache.currentCenter = this;
+        cache.current = info;
+        ++cache.depth;
         for (const auto& handler : *handlers) handler(info->data);
         return;
     }
@@ -148,6 +152,11 @@ void MessageDispatchCenter::MessageDispatch(const MPInfo* info, enSocketType soc
         XDebug::Log(StringFormat("MessageDispatch(NoRegister): {0}: mainID: {1} | subId:{2} | index:{3}",
                                  SocketTypeName(socketType), info->mainId, info->subId, info->nIndex),
                     LogHelper::Net);
+}
+
+const MPInfo* MessageDispatchCenter::CurrentInfo() const {
+    const DispatchCache& cache = t_Cache;
+    return cache.currentCenter == this ? cache.current : nullptr;
 }
 
 void MessageDispatchCenter::Clear() {

@@ -29,8 +29,9 @@ public:
     void Clear() override;
 
     int64_t LastPacketTimestamp() const { return _lastPacketTimestamp.load(std::memory_order_relaxed); }
-    // The message whose handlers are running (null outside a dispatch), for handlers that need its header.
-    const MPInfo* CurrentInfo() const { return m_CurrentInfo; }
+    // The message whose handlers are running on the calling thread (null outside a dispatch), for handlers
+    // that need its header.
+    const MPInfo* CurrentInfo() const;
     // Handlers stored under the ids (0 for an empty entry, -1 for none).
     int HandlerCount(int32_t mainId, int32_t subId, enSocketType socketType) const;
 
@@ -51,7 +52,6 @@ private:
     std::shared_ptr<const Snapshot> m_Snapshot;
     std::atomic<uint64_t> m_Version{0};
     std::atomic<int64_t> _lastPacketTimestamp{0};
-    const MPInfo* m_CurrentInfo = nullptr;  // set on the dispatching thread only
 };
 
 }  // namespace TavoBasic::Net

@@ -59,9 +59,9 @@ void MutilSession::Connect::OnUpdate() {
                 ms->_gatewHeartinfo.nTime = static_cast<uint32_t>(TimeHelper::Now(TimeHelper::S2T));
                 ++netLost.allSendCount;
                 netSpeed.Begin();
-                ms->SendRaw(*this, ms->_gatewHeartinfo);
                 heart = now + ms->HeartTime;
                 heartTimer_rc = now + ms->HeartTime;
+                ms->SendRaw(*this, ms->_gatewHeartinfo);
             }
         } else if (now > connectTimer) {
             ms->CloseConnect(*this, MessageError::TimeOut);

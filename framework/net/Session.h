@@ -106,7 +106,7 @@ public:
 
     // Messages received but not yet dispatched are skipped (NetMgr::ClearAll: the handler table goes away).
     void DropPending() { NewEpoch(); }
-    // Whether work made under `epoch` still belongs to this link (no close, reconnect or drop since).
+    // Whether work made under `epoch` still belongs to this link (no reconnect or drop since).
     bool IsCurrent(uint64_t epoch) const { return m_Epoch.load(std::memory_order_acquire) == epoch; }
 
     void AddErrorCallback(const void* owner, SessionErrorCallback callback);

@@ -200,12 +200,14 @@ void SingleSession::OnUpdate() {
             XDebug::Log("heartsend", LogHelper::Net);
             _heartinfo.nTime = static_cast<uint32_t>(TimeHelper::Now(TimeHelper::S2T));
             _heartinfo.nIndex = 0;
+            // The deadline before the heartbeat: the reply is taken on another thread and may come back
+            // before this one gets past the send.
+            heartTimer_rc = now + HeartTime;
             try {
                 channel->Send(messagePacker.SerializeTo(_heartinfo));
             } catch (const std::exception& e) {
                 XDebug::LogError(e.what(), LogHelper::Net);
             }
-            heartTimer_rc = now + HeartTime;
         }
     } else {
         double deadline;
