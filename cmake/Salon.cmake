@@ -20,23 +20,46 @@ function(salon_sources_present out)
     endforeach()
 endfunction()
 
+include(GNUInstallDirs)
+# Installed headers keep their paths under one folder of the prefix: include/salon/platform/core/Engine.h.
+set(SALON_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/salon)
+# The layers whose libraries are installed and exported as Salon::NAME.
+set(SALON_INSTALLED_LAYERS platform logging framework analytics)
+
 # salon_library(NAME SOURCES a.cpp ... [DEPS target ...] [PRIVATE_DEPS target ...])
-# An INTERFACE library when no source is given.
+# An INTERFACE library when no source is given. Every library is also Salon::NAME, the name a project
+# that installs it uses; those of the installed layers are exported with their folder's headers.
 function(salon_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
     salon_sources_present(present ${ARG_SOURCES})
     if(NOT present)
         add_library(${name} INTERFACE)
+        add_library(Salon::${name} ALIAS ${name})
         return()
     endif()
+    set(includes $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${SALON_INSTALL_INCLUDEDIR}>)
     if(ARG_SOURCES)
         add_library(${name} STATIC ${ARG_SOURCES})
-        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${name} PUBLIC ${ARG_DEPS} salon_warnings PRIVATE ${ARG_PRIVATE_DEPS})
+        target_include_directories(${name} PUBLIC ${includes})
+        target_compile_features(${name} PUBLIC cxx_std_20)
+        # The warning flags are ours: they do not travel to the programs that link the library.
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE $<BUILD_INTERFACE:salon_warnings> ${ARG_PRIVATE_DEPS})
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_include_directories(${name} INTERFACE ${includes})
+        target_compile_features(${name} INTERFACE cxx_std_20)
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+    add_library(Salon::${name} ALIAS ${name})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" layer "${folder}")
+    if(layer IN_LIST SALON_INSTALLED_LAYERS)
+        set_property(GLOBAL APPEND PROPERTY SALON_INSTALLED_TARGETS ${name})
+        # Installed beside other projects' libraries: libsalon_platform_core.a, not libplatform_core.a.
+        if(ARG_SOURCES)
+            set_target_properties(${name} PROPERTIES OUTPUT_NAME salon_${name})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY SALON_INSTALLED_FOLDERS ${folder})
     endif()
 endfunction()
 

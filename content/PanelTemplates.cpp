@@ -1,8 +1,8 @@
 // Registration of the panel templates by their resource paths.
 #include "content/PanelTemplates.h"
 
-#include "framework/ui/UIFade.h"
 #include "content/PanelWidgets.h"
+#include "framework/ui/UIFade.h"
 #include "game/core/GameDefine.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"

@@ -1,9 +1,8 @@
 // The in-game templates: the step strip along the top with its item, and the four step panels (the
 // finger marker, a tip along the bottom; the injection panel's dose gauge on the right).
-#include "content/PanelTemplates.h"
-
 #include <memory>
 
+#include "content/PanelTemplates.h"
 #include "content/PanelWidgets.h"
 #include "game/ui/UIGameInjection.h"
 #include "game/ui/UIGameProcess.h"
@@ -37,7 +36,8 @@ GameObject* Slot(const std::string& name, GameObject* strip, float x) {
 
 // The tip along the bottom of a step panel.
 void Tip(GameObject* panel, const std::string& text) {
-    platform::Text* tip = W::Label("Tip", panel, {kBottom, {0.0f, 60.0f}, {1000.0f, 140.0f}, kBottom}, text, 42);
+    platform::Text* tip =
+        W::Label("Tip", panel, {kBottom, {0.0f, 60.0f}, {1000.0f, 140.0f}, kBottom}, text, 42);
     tip->lineSpacing = 1.0f;
 }
 
@@ -117,10 +117,12 @@ platform::GameObject* BuildProcessPanel() {
     panel->BG = platform::Ref<GameObject>(back);
     const float first = -kSlotStep * static_cast<float>(kDoneSlots / 2);
     for (int i = 0; i < kDoneSlots; ++i)
-        panel->leftPos.emplace_back(Slot("leftPos" + std::to_string(i), strip, first + kSlotStep * static_cast<float>(i)));
+        panel->leftPos.emplace_back(
+            Slot("leftPos" + std::to_string(i), strip, first + kSlotStep * static_cast<float>(i)));
     panel->centerPos = platform::Ref<GameObject>(Slot("centerPos", strip, 0.0f));
     for (int i = 0; i < 2; ++i)
-        panel->rightPos.emplace_back(Slot("rightPos" + std::to_string(i), strip, kSlotStep * static_cast<float>(i + 1)));
+        panel->rightPos.emplace_back(
+            Slot("rightPos" + std::to_string(i), strip, kSlotStep * static_cast<float>(i + 1)));
     panel->intiPos = platform::Ref<GameObject>(Slot("intiPos", strip, -first));
     panel->itemParent = platform::Ref<GameObject>(W::Fill("Items", strip));
     panel->item = std::make_shared<platform::Template>(BuildProcessItem);
@@ -160,13 +162,13 @@ platform::GameObject* BuildTattooPanel() {
 
 platform::GameObject* BuildWrinklePanel() {
     GameObject* root = W::Root("UIGame_Wrinkle");
-    MarkerPanel<UIGame_Wrinkle>(root, "Hold the tool on the lines for a second, then drag");
+    MarkerPanel<UIGame_Wrinkle>(root, "Hold the tool on the lines, then drag");
     return root;
 }
 
 platform::GameObject* BuildEyeBagPanel() {
     GameObject* root = W::Root("UIGame_EyeBag");
-    auto* panel = MarkerPanel<UIGame_EyeBag>(root, "Hold the tool under the eyes for a second, then drag");
+    auto* panel = MarkerPanel<UIGame_EyeBag>(root, "Hold the tool under the eyes, then drag");
     // Placed over the customer's eyes only when asked to (UpdateEyePos); hidden until then.
     for (const char* eye : {"leftEye", "rightEye"}) {
         GameObject* marker = W::Node(eye, root, {kCentre, {0.0f, 0.0f}, {80.0f, 80.0f}});

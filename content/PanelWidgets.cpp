@@ -21,7 +21,8 @@ platform::GameObject* PanelWidgets::Root(const std::string& name) {
     return object;
 }
 
-platform::GameObject* PanelWidgets::Node(const std::string& name, platform::GameObject* parent, const UIPlace& place) {
+platform::GameObject* PanelWidgets::Node(const std::string& name, platform::GameObject* parent,
+                                         const UIPlace& place) {
     platform::GameObject* object = platform::GameObject::Create(name);
     object->SetLayer(kUILayer);
     platform::RectTransform* rect = platform::RectTransform::Ensure(*object);
@@ -77,14 +78,15 @@ platform::Text* PanelWidgets::AddText(platform::GameObject* object, const std::s
     return label;
 }
 
-platform::Text* PanelWidgets::Label(const std::string& name, platform::GameObject* parent, const UIPlace& place,
-                                    const std::string& text, int size, const glm::vec4& colour,
-                                    platform::TextAnchor alignment) {
+platform::Text* PanelWidgets::Label(const std::string& name, platform::GameObject* parent,
+                                    const UIPlace& place, const std::string& text, int size,
+                                    const glm::vec4& colour, platform::TextAnchor alignment) {
     return AddText(Node(name, parent, place), text, size, colour, alignment);
 }
 
-platform::Button* PanelWidgets::MakeButton(const std::string& name, platform::GameObject* parent, const UIPlace& place,
-                                           const std::string& sprite, const std::string& caption, int captionSize) {
+platform::Button* PanelWidgets::MakeButton(const std::string& name, platform::GameObject* parent,
+                                           const UIPlace& place, const std::string& sprite,
+                                           const std::string& caption, int captionSize) {
     platform::GameObject* object = Node(name, parent, place);
     platform::Image* image = AddImage(object, sprite, kWhite, true);
     auto* button = object->AddComponent<platform::Button>();

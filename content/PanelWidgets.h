@@ -3,10 +3,9 @@
 // high); y grows upward.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/ui/Text.h"
 
@@ -38,7 +37,8 @@ struct PanelWidgets {
     // A panel root: a rectangle filling its parent (the manager's layer).
     static platform::GameObject* Root(const std::string& name);
     // A UI object under `parent`, placed; `parent` may be null for a template root.
-    static platform::GameObject* Node(const std::string& name, platform::GameObject* parent, const UIPlace& place);
+    static platform::GameObject* Node(const std::string& name, platform::GameObject* parent,
+                                      const UIPlace& place);
     // A UI object filling `parent`.
     static platform::GameObject* Fill(const std::string& name, platform::GameObject* parent);
 
@@ -59,7 +59,7 @@ struct PanelWidgets {
                                  platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
     // A button: a Node with the art `sprite` as its touch target and, when `caption` is not empty,
     // a centred label "<name>Label" filling it.
-    static platform::Button* MakeButton(const std::string& name, platform::GameObject* parent, const UIPlace& place,
-                                        const std::string& sprite, const std::string& caption = "",
-                                        int captionSize = 56);
+    static platform::Button* MakeButton(const std::string& name, platform::GameObject* parent,
+                                        const UIPlace& place, const std::string& sprite,
+                                        const std::string& caption = "", int captionSize = 56);
 };

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "content/RoleModel.h"
 #include "game/character/AnimatorEvent.h"
 #include "game/character/AnimatorIK.h"
 #include "game/character/AvatarNode.h"
@@ -280,4 +281,4 @@ void RegisterRoleTemplate(RoleModelBuilder build) {
     });
 }
 
-void RegisterRoleTemplate() {}
+void RegisterRoleTemplate() { RegisterRoleTemplate(BuildRoleModel); }

@@ -3,11 +3,17 @@
 // the UI root "Canvas" with its "Main" child, the step watcher and the entry point.
 #include "content/SceneBuilder.h"
 
+#include <string>
+#include <vector>
+
+#include "content/RoomModel.h"
+
 #include "game/character/CameraControl.h"
 #include "game/character/GameRoom0.h"
 #include "game/character/UICamera.h"
 #include "game/config/CameraConfig.h"
 #include "game/core/GlobalGenerator.h"
+#include "game/core/Util.h"
 #include "game/tools/BeautyMaster.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -55,7 +61,18 @@ void MakeUIRoot() {
 // The room: its marker and the set that some shots hide ("SiteModel", found by the root template).
 void MakeRoom() {
     platform::GameObject* room = platform::GameObject::Create("GameRoom0");
-    room->AddComponent<GameRoom0>();
+    auto* marker = room->AddComponent<GameRoom0>();
+    std::string error;
+    if (platform::GameObject* model = BuildRoomModel("Room/Room0.glb", &error)) {
+        // The model's set and chair hang from the marker itself; the file's own root goes.
+        const std::vector<platform::Transform*> parts = model->transform().children();
+        for (platform::Transform* part : parts) part->SetParent(&room->transform(), false);
+        platform::GameObject::Destroy(model);
+        if (platform::Transform* chair = room->transform().Find("Chair"))
+            marker->chairTarPos = platform::Ref<platform::GameObject>(&chair->gameObject());
+        return;
+    }
+    Util::EditorDisplayDialog("the room model is missing, the room stays empty: " + error, "", nullptr, nullptr);
     platform::GameObject* site = platform::GameObject::Create("SiteModel");
     site->transform().SetParent(&room->transform(), false);
 }
@@ -82,9 +99,10 @@ void MakeCameraRig() {
 }  // namespace
 
 void BuildFirstScene() {
+    // The entry point first: its start makes the root object, which the room's start registers with.
+    platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
     MakeRoom();
     MakeCameraRig();
     MakeUIRoot();
     platform::GameObject::Create("BeautyMaster")->AddComponent<BeautyMaster>();
-    platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
 }

@@ -2,7 +2,6 @@
 #include "logging/DebugTrace.h"
 
 #include <filesystem>
-#include <vector>
 
 #include "logging/LocalTime.h"
 #include "platform/files/Paths.h"
@@ -76,9 +75,9 @@ void DebugTrace::CreateOutlog() {
         fileStream = file;
         m_FilePath = path;
     }
-    m_HookId = platform::Log::AddHook([this](const std::string& text, const std::string&, platform::LogLevel level) {
-        OnLog(text, level);
-    });
+    // The trace handed in is not used: the file shows this hook's own stack.
+    m_HookId = platform::Log::AddHook(
+        [this](const std::string& text, const platform::LogStack&, platform::LogLevel level) { OnLog(text, level); });
 }
 
 void DebugTrace::CloseTrace() {
@@ -138,7 +137,8 @@ std::string DebugTrace::FrameName(const std::string& demangled) {
 
 void DebugTrace::OnLog(const std::string& text, platform::LogLevel level) {
     if (level == platform::LogLevel::Warning) return;
-    std::vector<platform::StackFrame> frames = platform::CaptureStack(1, kMaxCapturedFrames);
+    // Addresses first; only the frames that are written are looked up, and without their file.
+    const platform::StackTrace frames = platform::StackTrace::Capture(1, kMaxCapturedFrames);
     int32_t count = showFrames.load();
     if (static_cast<int32_t>(frames.size()) < count) {
         count = static_cast<int32_t>(frames.size());
@@ -146,7 +146,8 @@ void DebugTrace::OnLog(const std::string& text, platform::LogLevel level) {
     }
     std::string frameText;
     for (std::size_t i = frames.size() - static_cast<std::size_t>(count); i < frames.size(); ++i) {
-        frameText += "at [" + FrameName(frames[i].function) + ".Line:" + std::to_string(frames[i].line) + "]\n" +
+        const platform::StackFrame frame = frames.Frame(i, false);
+        frameText += "at [" + FrameName(frame.function) + ".Line:" + std::to_string(frame.line) + "]\n" +
                      std::string(12, ' ');
     }
     std::string line = "time: " + FormatLocalTimeNow("HH:mm:ss") + "   logType: " + platform::LogLevelName(level) +

@@ -7,13 +7,13 @@
 
 namespace TavoBasic {
 
-std::shared_ptr<LogWriteOut> LogWriteOut::Create(Sink sink) {
-    std::shared_ptr<LogWriteOut> writer(new LogWriteOut(std::move(sink)));
+std::shared_ptr<LogWriteOut> LogWriteOut::Create(Sink sink, bool keepStackTrace) {
+    std::shared_ptr<LogWriteOut> writer(new LogWriteOut(std::move(sink), keepStackTrace));
     // The hook holds only a weak reference: the platform log may still be running a copy of it on
     // another thread after RemoveHook, and that call must not reach a destroyed writer.
     std::weak_ptr<LogWriteOut> weak = writer;
     writer->m_HookId = platform::Log::AddHook(
-        [weak](const std::string& message, const std::string& trace, platform::LogLevel level) {
+        [weak](const std::string& message, const platform::LogStack& trace, platform::LogLevel level) {
             if (auto self = weak.lock()) self->OnLogMessageThread(message, trace, level);
         });
     if (writer->m_Sink) writer->m_Writer = std::thread([raw = writer.get()] { raw->WriterLoop(); });
@@ -26,16 +26,19 @@ LogWriteOut::~LogWriteOut() {
     Release();
 }
 
-void LogWriteOut::OnLogMessageThread(const std::string& condition, const std::string& stackTrace,
+void LogWriteOut::OnLogMessageThread(const std::string& condition, const platform::LogStack& stackTrace,
                                      platform::LogLevel type) {
     if (!IsOpen.load()) return;
+    // Captured here, on the logging thread and outside the lock; looked up by whoever writes it.
+    LogItem item{condition, m_KeepStackTrace ? stackTrace.Capture() : platform::StackTrace(), type,
+                 std::chrono::system_clock::now()};
     {
         std::lock_guard lock(m_writeObject);
         if (m_vLogs.size() >= kMaxQueued) {
             m_vLogs.pop_front();
             ++m_Dropped;
         }
-        m_vLogs.push_back(LogItem{condition, stackTrace, type, std::chrono::system_clock::now()});
+        m_vLogs.push_back(std::move(item));
     }
     m_writeEvent.Set();
 }
@@ -62,13 +65,16 @@ std::vector<LogWriteOut::LogItem> LogWriteOut::TakeItems() {
 void LogWriteOut::WriterLoop() {
     for (;;) {
         m_writeEvent.Wait();
-        bool open = IsOpen.load();
+        bool open = true;
         std::deque<LogItem> batch;
         {
             // Reset under the queue lock: an item appended after this point sets the event again.
+            // The open flag is read after the reset: Release clears it before its last Set, so either
+            // the clear is seen here or that Set wakes the next Wait (read before, the Set was lost).
             std::lock_guard lock(m_writeObject);
             batch.swap(m_vLogs);
             m_writeEvent.Reset();
+            open = IsOpen.load();
         }
         for (const LogItem& item : batch) m_Sink(item);
         if (!open) {

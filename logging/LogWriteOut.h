@@ -21,7 +21,9 @@ class LogWriteOut : public std::enable_shared_from_this<LogWriteOut> {
 public:
     struct LogItem {
         std::string messageString;
-        std::string stackTrace;
+        // The logging thread's stack when the writer keeps traces (else empty); look it up with
+        // Text() or Frames(), on any thread.
+        platform::StackTrace stackTrace;
         platform::LogLevel logType = platform::LogLevel::Info;
         std::chrono::system_clock::time_point time;  // when queued; shown as local time
     };
@@ -33,8 +35,10 @@ public:
     static constexpr std::size_t kMaxQueued = 100000;
 
     // Hooks the new writer to the platform log and starts its thread. Without a sink, items only
-    // queue up (for TakeItems).
-    static std::shared_ptr<LogWriteOut> Create(Sink sink = nullptr);
+    // queue up (for TakeItems). With keepStackTrace each item carries the logging thread's stack;
+    // capturing it costs about a tenth of a microsecond a frame on the logging thread, so a writer
+    // whose sink does not write traces (FileSink) leaves it off.
+    static std::shared_ptr<LogWriteOut> Create(Sink sink = nullptr, bool keepStackTrace = false);
     // A sink appending "yyyy-MM-dd HH:mm:ss.fff [Level] message" lines to a file (created if missing);
     // returns null when the file cannot be opened.
     static Sink FileSink(const std::string& path);
@@ -44,7 +48,7 @@ public:
     LogWriteOut& operator=(const LogWriteOut&) = delete;
 
     // The platform log hook; thread-safe.
-    void OnLogMessageThread(const std::string& condition, const std::string& stackTrace,
+    void OnLogMessageThread(const std::string& condition, const platform::LogStack& stackTrace,
                             platform::LogLevel type);
     // Wakes the writer, stops it after it has written what is queued, and unhooks from the platform
     // log. Idempotent; returns after the writer thread has ended (unless called from the sink).
@@ -58,13 +62,14 @@ public:
     std::atomic<bool> IsOpen{true};
 
 private:
-    explicit LogWriteOut(Sink sink) : m_Sink(std::move(sink)) {}
+    LogWriteOut(Sink sink, bool keepStackTrace) : m_Sink(std::move(sink)), m_KeepStackTrace(keepStackTrace) {}
     void WriterLoop();
 
     std::deque<LogItem> m_vLogs;
     platform::ManualResetEvent m_writeEvent;
     std::mutex m_writeObject;
     Sink m_Sink;
+    const bool m_KeepStackTrace;
     std::thread m_Writer;
     std::mutex m_ReleaseMutex;
     int m_HookId = 0;

@@ -1,12 +1,13 @@
 // framesync client: join, send option, ready and profile, then an input per frame; print each frame.
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 
 #include "app/framesync/Commands.h"
 #include "framework/framesync/LanNetMgr.h"
 #include "framework/framesync/Message.h"
-#include "framework/net/MPInfo.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MPInfo.h"
+#include "framework/message/MessageDispatchCenter.h"
 
 namespace {
 
@@ -34,9 +35,14 @@ nlohmann::ordered_json FrameLine(const CMD_S_UpdateFrame& update) {
 
 }  // namespace
 
+// Frame broadcasts a client waits for its chair before it concludes it has none: the host answers a
+// seated player's profile at once, long before this many frames have gone by.
+constexpr int kChairWaitFrames = 30;
+
 int RunClient(const FrameSyncOptions& o, JsonLines& out) {
     TavoBasic::Net::MessageDispatchCenter table;
     std::atomic<int> received{0};
+    std::atomic<int> chair{-1};
     std::atomic<bool> everConnected{false}, lost{false};
     LanNetMgr mgr(table);
 
@@ -48,15 +54,30 @@ int RunClient(const FrameSyncOptions& o, JsonLines& out) {
     table.RegisterRequest(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_UPDATE_FRAME, TavoBasic::Net::enSocketType::Game,
                           [&](const std::vector<uint8_t>& body) {
                               if (g_Stop) return;
-                              CMD_S_UpdateFrame update;
-                              update.FromData(body.data(), static_cast<int64_t>(body.size()));
-                              out.Write(FrameLine(update));
                               int n = ++received;
-                              if (o.client.frames > 0 && n >= o.client.frames) {
+                              const bool seated = chair >= 0;
+                              if (!seated && n >= kChairWaitFrames) {
+                                  g_Stop = true;  // a spectator: its input would never count
+                                  return;
+                              }
+                              if (o.client.frames == 0 || n <= o.client.frames) {
+                                  CMD_S_UpdateFrame update;
+                                  update.FromData(body.data(), static_cast<int64_t>(body.size()));
+                                  out.Write(FrameLine(update));
+                              }
+                              // Done once it has its frames and knows it played them in a chair.
+                              if (o.client.frames > 0 && n >= o.client.frames && seated) {
                                   g_Stop = true;
                                   return;
                               }
                               mgr.SendData(inputInfo);
+                          });
+    table.RegisterRequest(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_PLAYERCHAIR, TavoBasic::Net::enSocketType::Game,
+                          [&](const std::vector<uint8_t>& body) {
+                              if (g_Stop || body.empty() || chair >= 0) return;
+                              chair = body[0];
+                              out.Write({{"event", "chair"}, {"chair", body[0]}});
+                              if (o.client.frames > 0 && received >= o.client.frames) g_Stop = true;
                           });
     mgr.OnConnectCall = [&](int state) {
         if (state == 0) {
@@ -78,6 +99,19 @@ int RunClient(const FrameSyncOptions& o, JsonLines& out) {
     std::string where = o.client.connect.host + ":" + std::to_string(o.client.connect.port);
     if (!everConnected) {
         std::cerr << "framesync: cannot connect to " << where << "\n";
+        return 1;
+    }
+    if (chair < 0) {
+        // Its input never counted: say so rather than pass off watching as playing.
+        if (received > 0) {
+            int shown = o.client.frames > 0 ? std::min<int>(received, o.client.frames) : received.load();
+            std::cerr << "framesync: no chair at " << where << " (the match is full or already running); watched " << shown
+                      << " frames\n";
+        } else if (lost) {
+            std::cerr << "framesync: connection to " << where << " lost before it got a chair\n";
+        } else {
+            std::cerr << "framesync: no chair at " << where << " within " << o.duration << " s\n";
+        }
         return 1;
     }
     bool enough = o.client.frames == 0 || received >= o.client.frames;

@@ -3,7 +3,7 @@
 
 #include "app/framesync/Commands.h"
 #include "framework/framesync/LanNetMgr.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 #include "platform/log/Log.h"
 
 int RunHost(const FrameSyncOptions& o, JsonLines& out) {
@@ -14,6 +14,7 @@ int RunHost(const FrameSyncOptions& o, JsonLines& out) {
     mgr.BroadcastAddress = o.host.broadcast.host;
     mgr.BroadcastPort = o.host.broadcast.port;
     mgr.HostJoinsLocally = !o.host.dedicated;
+    mgr.HostRules.players = o.host.players;
     mgr.OnHostConnect = [&out](int id) { out.Write({{"event", "connect"}, {"id", id}}); };
     mgr.OnHostDisconnect = [&out](int id) { out.Write({{"event", "disconnect"}, {"id", id}}); };
 

@@ -11,7 +11,7 @@
 #include "app/cli/NumberArg.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/Session.h"
 #include "framework/net/TChannel.h"
 #include "framework/net/TService.h"
@@ -420,6 +420,15 @@ bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, doub
     if (options.listen.empty()) {
         error = "missing --listen HOST:PORT[,HOST:PORT...]";
         return false;
+    }
+    // Malformed addresses are usage errors; a well-formed one that is not loopback is refused by Start.
+    for (const auto& text : options.listen) {
+        std::string host;
+        uint16_t port = 0;
+        if (!platform::net::SplitHostPort(text, host, port) || !platform::net::ParseAddress(host, port)) {
+            error = "--listen: \"" + text + "\" is not HOST:PORT with a numeric host and a port from 0 to 65535";
+            return false;
+        }
     }
     return true;
 }

@@ -8,7 +8,7 @@
 
 #include "app/cli/InputFile.h"
 #include "framework/net/ByteMapper.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 
 namespace Wire = TavoBasic::Net::Wire;

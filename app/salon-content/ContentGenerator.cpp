@@ -12,7 +12,11 @@
 #include <ostream>
 #include <vector>
 
+#include "app/salon-content/AtomicFile.h"
+#include "app/salon-content/HumanoidBuilder.h"
+#include "app/salon-content/ModelFiles.h"
 #include "app/salon-content/PixelSync.h"
+#include "app/salon-content/SkinTextures.h"
 #include "app/salon-content/UiArt.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/GameConfig.h"
@@ -28,8 +32,7 @@ namespace {
 
 // ---- texture drawing ------------------------------------------------------------------------
 
-constexpr int kMaskSize = 64;
-constexpr int kIconSize = 32;
+constexpr int kIconSize = 128;
 
 // Pixel (x, y) in texture coordinates (row 0 at the bottom), centre of the texel in 0..1.
 using Shader = std::function<Color32(float u, float v)>;
@@ -47,16 +50,6 @@ std::shared_ptr<platform::Texture2D> Draw(const std::string& name, int size, con
 
 float Dist(float u, float v, float cu, float cv) { return std::hypot(u - cu, v - cv); }
 
-// A hard-edged mark: full alpha inside, a rim of 160 in the last `rim` of the edge. Mask texels are
-// never faint, so none counts as cleared before the brush touches it.
-Color32 Mark(Color32 colour, float inside, float rim = 0.02f) {
-    if (inside < 0.0f) return {0, 0, 0, 0};
-    colour.a = inside < rim ? 160 : 255;
-    return colour;
-}
-
-// Signed depth inside a ring of radius r and half width w around (cu, cv) (negative outside).
-float Ring(float u, float v, float cu, float cv, float r, float w) { return w - std::fabs(Dist(u, v, cu, cv) - r); }
 float Disc(float u, float v, float cu, float cv, float r) { return r - Dist(u, v, cu, cv); }
 // Inside a band around y = f(x) of half height w, for x in [x0, x1].
 float Band(float u, float v, float x0, float x1, float w, const std::function<float(float)>& f) {
@@ -72,10 +65,6 @@ float Star(float u, float v, float cu, float cv, float r) {
     return edge - std::hypot(du, dv);
 }
 
-const Color32 kInk{40, 52, 120, 255};
-const Color32 kWrinkleShade{150, 105, 90, 255};
-const Color32 kEyeBagShade{120, 90, 110, 255};
-
 struct TextureFile {
     std::string path;  // resource path below the content root
     std::shared_ptr<platform::Texture2D> texture;
@@ -89,84 +78,17 @@ std::vector<TextureFile> Textures() {
         const std::string name = fs::path(path).stem().string();
         t.push_back({std::move(path), Draw(name, size, shader)});
     };
-    // Tattoo masks of the right hand and of the face.
-    add("Texture/Mask/Tattoo_RightHand_Rose.png", kMaskSize, [](float u, float v) {
-        const float petal = Ring(u, v, 0.5f, 0.55f, 0.16f, 0.035f);
-        const float stem = v > 0.18f && v < 0.40f ? 0.025f - std::fabs(u - 0.5f) : -1.0f;
-        return Mark(kInk, std::max(petal, stem));
-    });
-    add("Texture/Mask/Tattoo_RightHand_Anchor.png", kMaskSize, [](float u, float v) {
-        const float shaft = (v > 0.25f && v < 0.78f) ? 0.035f - std::fabs(u - 0.5f) : -1.0f;
-        const float bar = (u > 0.34f && u < 0.66f) ? 0.03f - std::fabs(v - 0.68f) : -1.0f;
-        const float hook = v < 0.42f ? Ring(u, v, 0.5f, 0.42f, 0.17f, 0.03f) : -1.0f;
-        const float eye = Ring(u, v, 0.5f, 0.82f, 0.05f, 0.02f);
-        return Mark(kInk, std::max({shaft, bar, hook, eye}));
-    });
-    add("Texture/Mask/Tattoo_Face_Star.png", kMaskSize,
-        [](float u, float v) { return Mark(kInk, Star(u, v, 0.7f, 0.55f, 0.14f)); });
-    // Wrinkles: wavy lines on the forehead and smile lines.
-    add("Texture/Mask/Wrinkle_Face_Forehead.png", kMaskSize, [](float u, float v) {
-        float best = -1.0f;
-        for (int line = 0; line < 3; ++line) {
-            const float base = 0.68f + 0.08f * static_cast<float>(line);
-            best = std::max(best, Band(u, v, 0.22f, 0.78f, 0.012f,
-                                       [base](float x) { return base + 0.015f * std::sin(x * 18.0f); }));
-        }
-        return Mark(kWrinkleShade, best, 0.004f);
-    });
-    add("Texture/Mask/Wrinkle_Face_Smile.png", kMaskSize, [](float u, float v) {
-        const float left = v < 0.45f && u < 0.5f ? Ring(u, v, 0.42f, 0.40f, 0.14f, 0.012f) : -1.0f;
-        const float right = v < 0.45f && u > 0.5f ? Ring(u, v, 0.58f, 0.40f, 0.14f, 0.012f) : -1.0f;
-        return Mark(kWrinkleShade, std::max(left, right), 0.004f);
-    });
-    // Eye bags: crescents under both eyes.
-    auto crescents = [](float depth) {
-        return [depth](float u, float v) {
-            float best = -1.0f;
-            for (float cu : {0.34f, 0.66f}) {
-                const float outer = Disc(u, v, cu, 0.58f, 0.11f);
-                const float inner = Disc(u, v, cu, 0.58f + depth, 0.11f);
-                best = std::max(best, std::min(outer, -inner));
-            }
-            return Mark(kEyeBagShade, best, 0.01f);
-        };
-    };
-    add("Texture/Mask/EyeBag_Face_Soft.png", kMaskSize, crescents(0.035f));
-    add("Texture/Mask/EyeBag_Face_Deep.png", kMaskSize, crescents(0.055f));
-    // Blood masks: spots of exactly the configured blood colour, nothing else opaque.
-    auto spots = [](std::vector<std::array<float, 3>> discs) {
-        return [discs](float u, float v) {
-            for (const auto& d : discs)
-                if (Disc(u, v, d[0], d[1], d[2]) >= 0.0f) return kBloodSpotColor;
-            return Color32{0, 0, 0, 0};
-        };
-    };
-    add("Texture/Blood/Blood_RightHand_A.png", kMaskSize, spots({{0.45f, 0.55f, 0.07f}}));
-    add("Texture/Blood/Blood_RightHand_B.png", kMaskSize, spots({{0.35f, 0.40f, 0.05f}, {0.62f, 0.62f, 0.06f}}));
-    // Hint overlays: a soft glow where the work is.
-    auto glow = [](float cu, float cv, float r, Color32 colour) {
-        return [=](float u, float v) {
-            const float d = Dist(u, v, cu, cv) / r;
-            if (d >= 1.0f) return Color32{0, 0, 0, 0};
-            Color32 c = colour;
-            c.a = static_cast<uint8_t>(std::lround(200.0f * (1.0f - d * d)));
-            return c;
-        };
-    };
-    add("Texture/Hint/Face_Wrinkle.png", kMaskSize, glow(0.5f, 0.7f, 0.35f, {255, 240, 120, 255}));
-    add("Texture/Hint/Face_EyeBag.png", kMaskSize, glow(0.5f, 0.56f, 0.3f, {160, 230, 255, 255}));
-    add("Texture/Hint/RightHand_Injection.png", kMaskSize, glow(0.45f, 0.5f, 0.3f, {120, 255, 160, 255}));
-    add("Texture/Hint/RightHand_Tattoo.png", kMaskSize, glow(0.5f, 0.5f, 0.38f, {255, 200, 120, 255}));
-    // The top clothing's mask while shaving: opaque cloth with the right armpit cut out.
-    add("Texture/Cloth/ClothMask_RightArmpit.png", kMaskSize, [](float u, float v) {
-        const bool hole = std::pow((u - 0.22f) / 0.14f, 2.0f) + std::pow((v - 0.72f) / 0.18f, 2.0f) < 1.0f;
-        return hole ? Color32{0, 0, 0, 0} : Color32{255, 255, 255, 255};
-    });
     // Step icons, indexed by procedure: a syringe, a star, waves, a crescent, a razor.
     const Color32 icon{250, 250, 250, 255};
+    // Shapes are signed distances in texture units; edges are smoothed over one texel.
     auto onDisc = [](float u, float v, float inside, Color32 fg) {
-        if (inside >= 0.0f) return fg;
-        return Disc(u, v, 0.5f, 0.5f, 0.48f) >= 0.0f ? Color32{70, 140, 200, 255} : Color32{0, 0, 0, 0};
+        constexpr float texel = 1.0f / static_cast<float>(kIconSize);
+        auto cover = [](float d) { return std::clamp(d / texel + 0.5f, 0.0f, 1.0f); };
+        const float glyph = cover(inside), disc = cover(Disc(u, v, 0.5f, 0.5f, 0.48f));
+        const Color32 back{70, 140, 200, 255};
+        auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * glyph)); };
+        const float alpha = std::max(disc, glyph);
+        return Color32{mix(back.r, fg.r), mix(back.g, fg.g), mix(back.b, fg.b), static_cast<uint8_t>(std::lround(255.0f * alpha))};
     };
     add("Texture/Icon/Injection.png", kIconSize, [=](float u, float v) {
         const float barrel = (v > 0.3f && v < 0.75f) ? 0.07f - std::fabs(u - 0.5f) : -1.0f;
@@ -260,25 +182,40 @@ struct Shot {
 std::vector<Shot> Shots() {
     using S = ESceneType;
     using C = ECameraType;
-    // The chair's customer: face near (0.08, 1.63, -2.78), right hand held out near (-0.22, 1.37, -3.15).
+    // The customer, seated (root at (0, 0, -2.22) facing -z): face centre (0, 1.63, -2.40), back of the
+    // right hand (-0.22, 1.13, -2.78), held out (-0.23, 1.30, -2.72); turned for shaving, the right
+    // armpit at (0, 1.35, -2.38). It walks in from (1.6, 0, -4.2). Portrait screen: the vertical field
+    // of view is the one given; the touch zoom dollies the camera forward (0.05 to 0.5 m by procedure).
     return {
-        {S::UIHall, C::ZoomIn, {0.0f, 1.65f, -5.4f}, {8.0f, 0.0f, 0.0f}, 1.2f, 60.0f, false},
+        {S::UIHall, C::ZoomIn, {0.0f, 1.65f, -5.4f}, {10.0f, 0.0f, 0.0f}, 1.2f, 50.0f, false},
         {S::UIHall_2, C::ZoomIn, {-1.2f, 1.7f, -5.2f}, {8.0f, 20.0f, 0.0f}, 1.2f, 60.0f, false},
         {S::UIHall_3, C::Cut, {1.2f, 1.7f, -5.2f}, {8.0f, -20.0f, 0.0f}, 1.0f, 60.0f, false},
-        {S::Table, C::ZoomIn, {0.0f, 1.55f, -4.6f}, {10.0f, 0.0f, 0.0f}, 1.5f, 55.0f, false},
-        {S::GameOverThank, C::ZoomIn, {0.0f, 1.6f, -4.3f}, {8.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
-        {S::GameOverLookRole, C::ZoomIn, {0.0f, 1.62f, -4.5f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
+        // From the room's far corner along the walk, the door and the chair both in view.
+        {S::Table, C::ZoomIn, {2.8f, 1.2f, -6.3f}, {7.0f, -33.5f, 0.0f}, 1.5f, 46.0f, false},
+        {S::GameOverThank, C::ZoomIn, {0.0f, 1.1f, -4.6f}, {5.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        {S::GameOverLookRole, C::ZoomIn, {0.0f, 1.0f, -4.9f}, {4.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
         {S::LeftLookRole, C::ZoomIn, {-1.0f, 1.6f, -4.0f}, {8.0f, 30.0f, 0.0f}, 1.0f, 55.0f, false},
         {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
-        {S::InjectionScan_RightHand, C::ZoomIn, {-0.22f, 1.86f, -3.62f}, {45.0f, 0.0f, 0.0f}, 1.0f, 45.0f, true},
-        {S::Injection_RightHand, C::ZoomIn, {-0.22f, 1.64f, -3.4f}, {50.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
-        {S::Face, C::ZoomIn, {0.08f, 1.66f, -3.32f}, {3.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
-        {S::FaceExit, C::ZoomIn, {0.08f, 1.66f, -3.8f}, {3.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
-        {S::Tattoo_RightHand, C::ZoomIn, {-0.22f, 1.8f, -3.52f}, {50.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
-        {S::Tattoo_RightHandExit, C::ZoomIn, {-0.22f, 1.8f, -3.9f}, {40.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        // Over the held-out hand and the projector above it, then close on the found spot.
+        {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
+        // Straight above the spot, looking down: the insertion then moves the rig over the syringe
+        // (keeping its height), and the view stays on the needle while the dose is pushed.
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.79f}, {80.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
+        // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
+        // for a tattoo on the face.
+        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.60f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        {S::FaceExit, C::ZoomIn, {0.0f, 1.64f, -3.8f}, {1.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
+        // Down onto the back of the resting hand, the laser's rest low in the picture.
+        {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, true},
+        {S::Tattoo_RightHandExit, C::ZoomIn, {-0.224f, 1.75f, -3.65f}, {35.0f, 0.0f, 0.0f}, 1.0f, 45.0f, false},
         {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
-        {S::ExitGame, C::ZoomInFade, {0.0f, 1.62f, -4.4f}, {6.0f, 0.0f, 0.0f}, 1.2f, 55.0f, false},
-        {S::ShaveArmpits_Right, C::ZoomIn, {-0.55f, 1.5f, -3.35f}, {12.0f, 35.0f, 0.0f}, 1.0f, 42.0f, true},
+        // The whole customer, seated for the thanks and standing up.
+        {S::ExitGame, C::ZoomInFade, {0.0f, 1.05f, -5.0f}, {5.0f, 0.0f, 0.0f}, 1.2f, 48.0f, false},
+        // Level with the raised right arm, the shaver's rest at the left of the picture. Far enough
+        // back that the touch zoom (0.5) stops well in front of the shaver (z -3.019), with room on
+        // the screen at the shaver's depth to bring its cutter over the armpit.
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.92f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
     };
 }
 
@@ -337,8 +274,8 @@ LevelConfig Shave() {
     LevelConfig s;
     s.GameModeString = EGameLevelModeString::刮腋毛;
     s.shaveArmpitsConfig.path = "Model/Porp/ArmpitHair";
-    s.shaveArmpitsConfig.bonePos = {-0.16f, -0.05f, 0.02f};
-    s.shaveArmpitsConfig.boneRot = {0.0f, 0.0f, -30.0f};
+    s.shaveArmpitsConfig.bonePos = ArmpitHairBonePos();
+    s.shaveArmpitsConfig.boneRot = ArmpitHairBoneRot();
     s.shaveArmpitsConfig.leftOrRight = 1;
     s.shaveArmpitsConfig.partType = EPartType::TopClothing;
     s.shaveArmpitsConfig.clothMaskTex = Ref("Texture/Cloth/ClothMask_RightArmpit.png");
@@ -377,32 +314,54 @@ std::vector<Gamelevel> Levels() {
 }
 
 bool Write(const fs::path& file, const std::string& text, std::ostream& err) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
     std::string error;
-    if (!platform::Paths::WriteFileAtomic(file.string(), text, &error)) {
+    if (!content_tool::AtomicFile::Write(file.string(), text, &error)) {
         err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
         return false;
     }
     return true;
 }
 
+// Each level is written once, with its pixel lists already taken from the masks drawn above.
+void FillPixelLists(std::vector<Gamelevel>& levels, const std::vector<TextureFile>& textures) {
+    for (Gamelevel& level : levels)
+        for (LevelConfig& step : level.Config) {
+            const TextureRef* mask = step.GetMaskTexture(step.GameMode());
+            PixelList* pixel = step.MutablePixel(step.GameMode());
+            if (!mask || !pixel) continue;
+            for (const TextureFile& t : textures)
+                if (t.path == mask->path) *pixel = PixelList(t.texture.get());
+        }
+}
+
 }  // namespace
 
 int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::ostream& err) {
     const fs::path root(contentRoot);
+    content_tool::AtomicFile::CleanTemporaries(contentRoot);
     int files = 0;
     bool ok = true;
-    for (const TextureFile& t : Textures()) {
+    std::vector<TextureFile> textures = Textures();
+    for (SkinTextureFile& t : MakeTreatmentTextures()) textures.push_back({std::move(t.path), std::move(t.texture)});
+    for (const TextureFile& t : textures) {
         const fs::path file = root / t.path;
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
+        std::vector<uint8_t> png;
         std::string error;
-        if (!platform::SavePng(*t.texture, file.string(), &error)) {
+        if (!platform::EncodePng(*t.texture, png, &error) || !content_tool::AtomicFile::Write(file.string(), png, &error)) {
             err << "salon-content: " << file.string() << ": cannot be written: " << error << "\n";
             ok = false;
             continue;
         }
+        ++files;
+    }
+    std::vector<GeneratedFile> models;
+    std::string modelError;
+    if (!MakeModelFiles(models, &modelError)) {
+        err << "salon-content: " << modelError << "\n";
+        ok = false;
+    }
+    for (const GeneratedFile& m : models) {
+        ok = Write(root / m.path, m.bytes, err) && ok;
         ++files;
     }
     files += WriteUiArt(contentRoot, err, ok);
@@ -413,7 +372,8 @@ int RunGenerateCommand(const std::string& contentRoot, std::ostream& out, std::o
         ok = Write(root / "Config" / "Camera" / (name + ".json"), CameraConfig::ToJsonText(MakeShot(s)) + "\n", err) && ok;
         ++files;
     }
-    const std::vector<Gamelevel> levels = Levels();
+    std::vector<Gamelevel> levels = Levels();
+    FillPixelLists(levels, textures);
     for (size_t i = 0; i < levels.size(); ++i) {
         ok = Write(root / "Config" / "Level" / ("Level" + std::to_string(i) + ".json"),
                    Gamelevel::ToJsonText(levels[i]) + "\n", err) &&

@@ -1,6 +1,8 @@
 // Pixel lists of the level files, recomputed from their masks.
 #include "app/salon-content/PixelSync.h"
 
+#include "app/salon-content/AtomicFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +103,7 @@ void SyncFile(const fs::path& file, bool check, PixelSyncResult& result) {
     }
     if (!changed) return;
     std::string writeError;
-    if (!platform::Paths::WriteFileAtomic(file.string(), Gamelevel::CompactPoints(tree.dump(2)) + "\n", &writeError)) {
+    if (!content_tool::AtomicFile::Write(file.string(), Gamelevel::CompactPoints(tree.dump(2)) + "\n", &writeError)) {
         result.errors.push_back(file.string() + ": cannot be written: " + writeError);
         return;
     }
@@ -112,6 +114,7 @@ void SyncFile(const fs::path& file, bool check, PixelSyncResult& result) {
 
 PixelSyncResult SyncPixelLists(const std::string& contentRoot, bool check) {
     PixelSyncResult result;
+    if (!check) content_tool::AtomicFile::CleanTemporaries(contentRoot);
     platform::Resources::SetContentRoot(contentRoot);
     platform::Resources::ClearCache();
     platform::RegisterPngLoader();

@@ -8,9 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <ostream>
-
 #include <glm/glm.hpp>
+#include <ostream>
 
 #include "platform/render/Color32.h"
 #include "platform/render/PngCodec.h"
@@ -29,7 +28,8 @@ using Shape = std::function<float(vec2 p)>;
 
 class Canvas {
 public:
-    Canvas(int width, int height) : m_W(width), m_H(height), m_Pixels(static_cast<size_t>(width * height), vec4(0)) {}
+    Canvas(int width, int height)
+        : m_W(width), m_H(height), m_Pixels(static_cast<size_t>(width * height), vec4(0)) {}
 
     int width() const { return m_W; }
     int height() const { return m_H; }
@@ -50,14 +50,15 @@ public:
                 Over(m_Pixels[static_cast<size_t>(y * m_W + x)], c);
             }
     }
+    // Clear texels take the colour of a painted neighbour (their alpha stays 0), so a filtered edge
+    // blends toward the shape's own colour instead of black.
     std::shared_ptr<platform::Texture2D> ToTexture(const std::string& name) const {
         auto texture = std::make_shared<platform::Texture2D>(m_W, m_H);
         texture->name = name;
         for (int y = 0; y < m_H; ++y)
             for (int x = 0; x < m_W; ++x) {
-                vec4 c = m_Pixels[static_cast<size_t>(y * m_W + x)];
-                // Fully clear texels keep no colour, so files do not depend on what was painted below.
-                if (c.a < 0.5f / 255.0f) c = vec4(0);
+                vec4 c = At(x, y);
+                if (c.a < 0.5f / 255.0f) c = vec4(Bleed(x, y), 0.0f);
                 texture->SetPixel32(x, y, platform::Color32::FromColor(c));
             }
         texture->Apply();
@@ -65,6 +66,19 @@ public:
     }
 
 private:
+    const vec4& At(int x, int y) const { return m_Pixels[static_cast<size_t>(y * m_W + x)]; }
+    // The most opaque neighbour's colour; black when none is painted.
+    glm::vec3 Bleed(int x, int y) const {
+        vec4 best(0.0f);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= m_W || ny >= m_H) continue;
+                if (At(nx, ny).a > best.a) best = At(nx, ny);
+            }
+        return glm::vec3(best);
+    }
+
     static void Over(vec4& dst, const vec4& src) {
         const float a = src.a + dst.a * (1.0f - src.a);
         if (a <= 0.0f) {
@@ -107,7 +121,7 @@ Shape Polygon(std::vector<vec2> v) {
             const vec2 e = v[j] - v[i], w = p - v[i];
             const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
             d = std::min(d, glm::dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -136,7 +150,8 @@ Shape Offset(Shape a, float by) {
 
 // A colour from 8-bit channels.
 vec4 Rgb(int r, int g, int b, int a = 255) {
-    return vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) / 255.0f;
+    return vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) /
+           255.0f;
 }
 // A vertical gradient from `bottom` at y0 to `top` at y1.
 std::function<vec4(vec2)> Vertical(vec4 bottom, vec4 top, float y0, float y1) {
@@ -163,15 +178,26 @@ const vec4 kBlue = Rgb(90, 170, 240);
 
 // ---- the textures -------------------------------------------------------------------------
 
-// A pill button of size w x h with a vertical gradient, a white rim and a soft highlight.
+// A pill button filling the canvas: a vertical gradient inside a white rim, with a soft highlight.
+// Textures are drawn at half the size they are shown, in the shown aspect, so the ends stay round.
 void Pill(Canvas& c, vec4 bottom, vec4 top) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     const vec2 mid(w / 2, h / 2);
+    const float rim = std::max(2.0f, h * 0.045f);
     c.Fill(RoundRect(mid, vec2(w / 2 - 1, h / 2 - 1), h / 2 - 1), kWhite);
-    c.Fill(RoundRect(mid, vec2(w / 2 - 4, h / 2 - 4), h / 2 - 4), Vertical(bottom, top, 4, h - 4));
+    c.Fill(RoundRect(mid, vec2(w / 2 - 1 - rim, h / 2 - 1 - rim), h / 2 - 1 - rim),
+           Vertical(bottom, top, rim, h - rim));
     vec4 shine = kWhite;
     shine.a = 0.25f;
-    c.Fill(RoundRect(vec2(w / 2, h * 0.72f), vec2(w / 2 - h * 0.35f, h * 0.12f), h * 0.12f), shine);
+    c.Fill(RoundRect(vec2(w / 2, h * 0.72f), vec2(w / 2 - h * 0.4f, h * 0.1f), h * 0.1f), shine);
+}
+
+// A card filling the canvas: a rounded rectangle of `radius` pixels with a `border`-pixel rim.
+void Card(Canvas& c, vec4 rim, vec4 fill, float radius, float border) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const vec2 mid(w / 2, h / 2);
+    c.Fill(RoundRect(mid, vec2(w / 2 - 1, h / 2 - 1), radius), rim);
+    c.Fill(RoundRect(mid, vec2(w / 2 - 1 - border, h / 2 - 1 - border), radius - border), fill);
 }
 
 // The three settings buttons: a teal pill with an icon in its left end.
@@ -218,19 +244,24 @@ void Gear(Canvas& c) {
 }
 
 void VibrateIcon(Canvas& c, vec2 m, float s) {
-    c.Fill(Subtract(RoundRect(m, vec2(s * 0.42f, s * 0.75f), s * 0.12f), RoundRect(m, vec2(s * 0.28f, s * 0.58f), s * 0.05f)),
+    c.Fill(Subtract(RoundRect(m, vec2(s * 0.42f, s * 0.75f), s * 0.12f),
+                    RoundRect(m, vec2(s * 0.28f, s * 0.58f), s * 0.05f)),
            kWhite);
     for (float side : {-1.0f, 1.0f}) {
-        c.Fill(Segment(m + vec2(side * s * 0.62f, -s * 0.35f), m + vec2(side * s * 0.62f, s * 0.35f), s * 0.07f), kWhite);
-        c.Fill(Segment(m + vec2(side * s * 0.85f, -s * 0.22f), m + vec2(side * s * 0.85f, s * 0.22f), s * 0.07f), kWhite);
+        c.Fill(
+            Segment(m + vec2(side * s * 0.62f, -s * 0.35f), m + vec2(side * s * 0.62f, s * 0.35f), s * 0.07f),
+            kWhite);
+        c.Fill(
+            Segment(m + vec2(side * s * 0.85f, -s * 0.22f), m + vec2(side * s * 0.85f, s * 0.22f), s * 0.07f),
+            kWhite);
     }
 }
 
 void SoundIcon(Canvas& c, vec2 m, float s) {
     const float x0 = m.x - s * 0.8f;
-    c.Fill(Polygon({vec2(x0, m.y - s * 0.25f), vec2(x0 + s * 0.35f, m.y - s * 0.25f), vec2(x0 + s * 0.8f, m.y - s * 0.7f),
-                    vec2(x0 + s * 0.8f, m.y + s * 0.7f), vec2(x0 + s * 0.35f, m.y + s * 0.25f),
-                    vec2(x0, m.y + s * 0.25f)}),
+    c.Fill(Polygon({vec2(x0, m.y - s * 0.25f), vec2(x0 + s * 0.35f, m.y - s * 0.25f),
+                    vec2(x0 + s * 0.8f, m.y - s * 0.7f), vec2(x0 + s * 0.8f, m.y + s * 0.7f),
+                    vec2(x0 + s * 0.35f, m.y + s * 0.25f), vec2(x0, m.y + s * 0.25f)}),
            kWhite);
     const vec2 centre(x0 + s * 0.8f, m.y);
     Shape right = [centre](vec2 p) { return centre.x + 2.0f - p.x; };  // only the right half of the arcs
@@ -239,9 +270,11 @@ void SoundIcon(Canvas& c, vec2 m, float s) {
 }
 
 void AdsIcon(Canvas& c, vec2 m, float s) {
-    c.Fill(Subtract(RoundRect(m, vec2(s * 0.85f, s * 0.6f), s * 0.12f), RoundRect(m, vec2(s * 0.7f, s * 0.45f), s * 0.05f)),
+    c.Fill(Subtract(RoundRect(m, vec2(s * 0.85f, s * 0.6f), s * 0.12f),
+                    RoundRect(m, vec2(s * 0.7f, s * 0.45f), s * 0.05f)),
            kWhite);
-    c.Fill(Polygon({m + vec2(-s * 0.22f, -s * 0.3f), m + vec2(s * 0.32f, 0), m + vec2(-s * 0.22f, s * 0.3f)}), kWhite);
+    c.Fill(Polygon({m + vec2(-s * 0.22f, -s * 0.3f), m + vec2(s * 0.32f, 0), m + vec2(-s * 0.22f, s * 0.3f)}),
+           kWhite);
 }
 
 // A red "not" sign: ring and slash, clear inside.
@@ -292,8 +325,8 @@ void GaugeTarget(Canvas& c) {
 // A pointing hand (the injection panel's hints).
 void Hand(Canvas& c) {
     Shape hand = RoundRect(vec2(64, 44), vec2(34, 30), 18);
-    hand = Union(hand, Segment(vec2(56, 60), vec2(56, 116), 11));   // index finger
-    hand = Union(hand, Segment(vec2(34, 44), vec2(22, 68), 10));    // thumb
+    hand = Union(hand, Segment(vec2(56, 60), vec2(56, 116), 11));  // index finger
+    hand = Union(hand, Segment(vec2(34, 44), vec2(22, 68), 10));   // thumb
     hand = Union(hand, Segment(vec2(76, 60), vec2(78, 78), 10));
     hand = Union(hand, Segment(vec2(92, 56), vec2(92, 72), 9));
     c.Fill(Offset(hand, 4), kNavy);
@@ -303,7 +336,7 @@ void Hand(Canvas& c) {
 void StripBack(Canvas& c) {
     vec4 back = kWhite;
     back.a = 0.78f;
-    c.Fill(RoundRect(vec2(256, 48), vec2(254, 46), 46), back);
+    c.Fill(RoundRect(vec2(250, 45), vec2(249, 44), 44), back);
 }
 
 void StateDisc(Canvas& c, vec4 rim, vec4 fill) {
@@ -318,13 +351,14 @@ void StateDone(Canvas& c) {
 }
 
 void BarFrame(Canvas& c) {
-    c.Fill(Subtract(RoundRect(vec2(128, 24), vec2(126, 22), 20), RoundRect(vec2(128, 24), vec2(120, 16), 14)), kPinkDark);
+    c.Fill(Subtract(RoundRect(vec2(160, 12), vec2(159, 11), 11), RoundRect(vec2(160, 12), vec2(156, 8), 8)),
+           kPinkDark);
 }
 
 void Gift(Canvas& c) {
     c.Fill(RoundRect(vec2(64, 50), vec2(46, 40), 8), kPink);
     c.Fill(RoundRect(vec2(64, 96), vec2(52, 12), 6), kPinkDark);
-    c.Fill(RoundRect(vec2(64, 60), vec2(9, 58), 3), kGold);
+    c.Fill(RoundRect(vec2(64, 64), vec2(9, 50), 3), kGold);
     c.Fill(Ring(vec2(48, 114), 12, 4), kGold);
     c.Fill(Ring(vec2(80, 114), 12, 4), kGold);
 }
@@ -349,7 +383,8 @@ void Banner(Canvas& c) {
         const float x = 256 + side * 220;
         // The ribbon's tails, notched at the outer end.
         const float outer = x + side * 36, inner = x - side * 36;
-        c.Fill(Polygon({vec2(inner, 20), vec2(outer, 20), vec2(outer - side * 18, 52), vec2(outer, 84), vec2(inner, 84)}),
+        c.Fill(Polygon({vec2(inner, 20), vec2(outer, 20), vec2(outer - side * 18, 52), vec2(outer, 84),
+                        vec2(inner, 84)}),
                kPinkDark);
     }
     c.Fill(RoundRect(vec2(256, 68), vec2(200, 52), 16), Vertical(kPinkDark, kPink, 16, 120));
@@ -366,26 +401,31 @@ struct Art {
 
 std::vector<Art> Arts() {
     return {
-        {"Panel", 128, 128,
-         [](Canvas& c) {
-             c.Fill(RoundRect(vec2(64, 64), vec2(63, 63), 28), kPinkLight);
-             c.Fill(RoundRect(vec2(64, 64), vec2(59, 59), 24), kCream);
-         }},
-        {"Button", 256, 96, [](Canvas& c) { Pill(c, kPinkDark, kPink); }},
-        {"ButtonTeal", 256, 96, [](Canvas& c) { Pill(c, kTealDark, kTeal); }},
-        {"Chip", 256, 96,
+        // Cards and fields at half the size the templates show them.
+        {"CardMenu", 240, 250, [](Canvas& c) { Card(c, kPinkLight, kCream, 22, 3); }},
+        {"CardDebug", 480, 730, [](Canvas& c) { Card(c, kPinkLight, kCream, 26, 4); }},
+        {"CardEnd", 470, 540, [](Canvas& c) { Card(c, kPinkLight, kCream, 26, 4); }},
+        {"CardSmall", 450, 200, [](Canvas& c) { Card(c, kPinkLight, kCream, 24, 4); }},
+        {"Field", 210, 65, [](Canvas& c) { Card(c, kPinkLight, kWhite, 16, 3); }},
+        // Buttons: "Button" 420 x 130, "ButtonBig" 640 x 200 (and 620 x 180), "ButtonTeal" 440 x 150
+        // (and 420 x 130), "ButtonWide" 880 x 130.
+        {"Button", 210, 65, [](Canvas& c) { Pill(c, kPinkDark, kPink); }},
+        {"ButtonBig", 320, 100, [](Canvas& c) { Pill(c, kPinkDark, kPink); }},
+        {"ButtonTeal", 220, 75, [](Canvas& c) { Pill(c, kTealDark, kTeal); }},
+        {"ButtonWide", 440, 65, [](Canvas& c) { Pill(c, kTealDark, kTeal); }},
+        {"Chip", 140, 55,
          [](Canvas& c) {
              vec4 back = kNavy;
-             back.a = 0.7f;
-             c.Fill(RoundRect(vec2(128, 48), vec2(126, 46), 46), back);
+             back.a = 0.85f;
+             c.Fill(RoundRect(vec2(70, 27.5f), vec2(69, 26.5f), 26.5f), back);
          }},
         {"Coin", 96, 96, Coin},
         {"Coupon", 96, 96, Coupon},
         {"Star", 96, 96, StarIcon},
         {"Gear", 128, 128, Gear},
-        {"SetVibrate", 256, 72, [](Canvas& c) { SettingsPill(c, VibrateIcon); }},
-        {"SetSound", 256, 72, [](Canvas& c) { SettingsPill(c, SoundIcon); }},
-        {"SetAds", 256, 72, [](Canvas& c) { SettingsPill(c, AdsIcon); }},
+        {"SetVibrate", 210, 62, [](Canvas& c) { SettingsPill(c, VibrateIcon); }},
+        {"SetSound", 210, 62, [](Canvas& c) { SettingsPill(c, SoundIcon); }},
+        {"SetAds", 210, 62, [](Canvas& c) { SettingsPill(c, AdsIcon); }},
         {"Off", 96, 96, Off},
         {"Marker", 128, 128, Marker},
         {"EyeMarker", 64, 64, EyeMarker},
@@ -393,11 +433,12 @@ std::vector<Art> Arts() {
         {"GaugeLevel", 64, 32, GaugeLevel},
         {"GaugeTarget", 128, 16, GaugeTarget},
         {"Hand", 128, 128, Hand},
-        {"StripBack", 512, 96, StripBack},
+        {"StripBack", 500, 90, StripBack},
         {"StateUpcoming", 96, 96, [](Canvas& c) { StateDisc(c, kWhite, kGrey); }},
         {"StateCurrent", 96, 96, [](Canvas& c) { StateDisc(c, kGold, kPink); }},
         {"StateDone", 96, 96, StateDone},
-        {"BarFrame", 256, 48, BarFrame},
+        {"BarFrame", 320, 24, BarFrame},
+        {"BarFill", 320, 24, [](Canvas& c) { c.Fill(RoundRect(vec2(160, 12), vec2(158, 10), 10), kPink); }},
         {"Unlock0", 128, 128, Gift},
         {"Unlock1", 128, 128, Mirror},
         {"Unlock2", 128, 128, Lipstick},

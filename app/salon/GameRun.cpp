@@ -23,27 +23,35 @@ int RunGame(const SalonOptions& o, RunDriver& driver) {
         return 1;
     }
     platform::Resources::SetContentRoot(content);
+    salon::PlaySession session(o);
+    if (auto status = session.Load(content)) return *status;
     std::string error;
     if (!driver.Prepare(&error)) {
         std::cerr << "salon: " << error << "\n";
         return 1;
     }
+    if (auto status = session.OpenRecording()) return *status;
     if (!o.dataDir.empty()) platform::Paths::SetDataDir(o.dataDir);
     std::string storeError;
-    if (!platform::Prefs::Open("", &storeError))
+    if (!session.replaying() && !platform::Prefs::Open("", &storeError))
         std::cerr << "salon: " << storeError << "; playing on defaults, nothing will be saved\n";
+    session.StoreReady();
 
     TavoBasic::LogHelper::Init();
     TavoBasic::XDebug::SetMask(o.logChannels);
-    if (o.seed) platform::Random::InitState(*o.seed);
+    if (auto seed = session.Seed()) platform::Random::InitState(*seed);
     InstallTraces(o.trace);
 
     int status = 0;
     {
-        platform::Engine engine(driver.engineOptions());
+        const platform::EngineOptions engineOptions = driver.engineOptions();
+        platform::Engine engine(engineOptions);
+        session.SetClock(engine, !engineOptions.simulatedClock);
         RegisterGameContent();
         engine.LoadScene(kFirstScene);
-        status = driver.Run(engine);
+        session.Attach(engine);
+        status = driver.Run(engine, session);
+        if (auto closed = session.Detach(engine); closed && status == 0) status = *closed;
         GameIo::Reset();
     }
     RemoveTraces();

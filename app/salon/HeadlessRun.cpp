@@ -2,13 +2,25 @@
 // surfaceless when asked for.
 #include "app/salon/HeadlessRun.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/salon/GameRun.h"
 #include "app/salon/Screenshot.h"
+#include "game/core/Loom.h"
 
 namespace {
+
+// On the simulated clock a frame takes no time: the coverage check's worker pass is waited for
+// before the next frame, so its hand-back lands in the same frame in every run (deterministic
+// output), however busy the machine. The bound only keeps a stuck worker from hanging the run.
+void SettleWorkers() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Loom::numThreads.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
 
 class HeadlessDriver final : public RunDriver {
 public:
@@ -20,7 +32,7 @@ public:
         return m_Pictures != nullptr;
     }
 
-    int Run(platform::Engine& engine) override {
+    int Run(platform::Engine& engine, salon::PlaySession& session) override {
         std::unique_ptr<StepPictures> steps;
         if (m_Pictures) {
             std::string error;
@@ -37,7 +49,19 @@ public:
                 steps->Attach(engine);
             }
         }
-        engine.RunFrames(m_Options.frames);
+        // A run the player or a replay plays lasts until it is over; --frames then only bounds it.
+        const bool bounded = !session.playsItself() || m_Options.framesGiven;
+        std::optional<int> over;
+        while (!over && !engine.QuitRequested() && (!bounded || engine.frameCount() < m_Options.frames)) {
+            engine.Step();
+            SettleWorkers();
+            over = session.AfterFrame(engine);
+        }
+        if (!over && session.playsItself()) {
+            std::cerr << "salon: " << session.Where() << ": the run reached its limit of " << m_Options.frames
+                      << " frames first\n";
+            over = 1;
+        }
         if (steps && steps->failed()) return 1;
         if (!m_Options.screenshot.empty()) {
             std::string error;
@@ -46,7 +70,7 @@ public:
                 return 1;
             }
         }
-        return 0;
+        return over.value_or(0);
     }
 
 private:

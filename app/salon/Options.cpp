@@ -50,9 +50,9 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
         "Data commands:\n"
         "  salon data list [--data-dir DIR]         every stored key with its kind and value, sorted by key\n"
         "  salon data reset [--data-dir DIR] [--yes]  delete the saved progress (asks unless --yes)\n"
-        "\nExit status: 0 done, 1 failure (no content, no display, no GL, a shader that does not compile),"
-        " 2 usage error.");
-    std::string traceList, mask, frames, seed, size;
+        "\nExit status: 0 done, 1 failure (no content, no display, no GL, a shader that does not compile, a level the"
+        " built-in player or a replay could not finish, a recording that cannot be read), 2 usage error.");
+    std::string traceList, mask, frames, seed, size, levels;
     app.add_flag("--headless", o.headless, "Run without a window on the simulated clock");
     app.add_option("--frames", frames, "Frames to run (headless: default 600; windowed: until the window closes)")->type_name("N");
     app.add_option("--size", size, "Window size in pixels, also the size of headless pictures (default 540x960)")->type_name("WxH");
@@ -64,6 +64,13 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
     app.add_option("--seed", seed, "Seed of the game's randomness")->type_name("N");
     app.add_option("--log-channels", mask, "Mask of active log channels, e.g. 0x30000")->type_name("MASK");
     app.add_option("--trace", traceList, "Comma-separated traces to standard error: events, analytics, haptics")->type_name("KINDS");
+    app.add_flag("--autoplay", o.autoplay,
+                 "Headless: the built-in player plays through the pointer; one JSON line per finished level on standard output");
+    app.add_option("--levels", levels, "Levels the built-in player plays (default 1; all: every level of the content)")
+        ->type_name("N|all");
+    app.add_option("--record", o.record, "Write the run's pointer input as JSON lines")->type_name("FILE");
+    app.add_option("--replay", o.replay, "Headless: play a recorded input back instead of a player")->type_name("FILE");
+    app.add_flag("--quiet", o.quiet, "No progress line per finished level on standard error");
 
     CLI::App* data = app.add_subcommand("data", "Inspect or reset the saved data");
     data->require_subcommand(1);
@@ -100,6 +107,38 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
     }
     if (!o.screenshotsDir.empty() && !o.headless) {
         std::cerr << "salon: --screenshots needs --headless\n";
+        return 2;
+    }
+    if (!levels.empty()) {
+        uint64_t n = 0;
+        if (levels == "all") {
+            o.levels = 0;
+        } else if (ParseWhole(levels, n) && n >= 1 && n <= 1000000) {
+            o.levels = static_cast<int>(n);
+        } else {
+            std::cerr << "salon: --levels: \"" << levels << "\" is neither a number of levels from 1 nor \"all\"\n";
+            return 2;
+        }
+        if (!o.autoplay) {
+            std::cerr << "salon: --levels needs --autoplay\n";
+            return 2;
+        }
+    }
+    if ((o.autoplay || !o.replay.empty()) && !o.headless) {
+        std::cerr << "salon: " << (o.autoplay ? "--autoplay" : "--replay")
+                  << " needs --headless (it plays on the simulated clock)\n";
+        return 2;
+    }
+    if (o.autoplay && !o.replay.empty()) {
+        std::cerr << "salon: --autoplay and --replay: a run has one player\n";
+        return 2;
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        std::cerr << "salon: --record and --replay: a replay is already recorded\n";
+        return 2;
+    }
+    if (!o.replay.empty() && !o.dataDir.empty()) {
+        std::cerr << "salon: --replay plays on the saved data it recorded (in memory); --data-dir does not apply\n";
         return 2;
     }
     if (!seed.empty()) {

@@ -21,6 +21,11 @@ struct SalonOptions {
     uint32_t logChannels = 0;
     std::vector<std::string> trace;  // "events", "analytics", "haptics"
     bool yes = false;                // data reset without asking
+    bool autoplay = false;           // the built-in player plays (headless)
+    int levels = 1;                  // levels the built-in player plays; 0 for every level of the content
+    std::string record;              // the run's pointer input, written as JSON lines
+    std::string replay;              // a recorded input played back instead of a player (headless)
+    bool quiet = false;              // no progress line per level on standard error
 };
 
 // Parses argv. Returns the exit code to leave with (0 after --help, 2 on a usage error) or nothing

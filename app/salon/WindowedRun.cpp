@@ -26,7 +26,7 @@ public:
         return m_Window != nullptr;
     }
 
-    int Run(platform::Engine& engine) override {
+    int Run(platform::Engine& engine, salon::PlaySession& session) override {
         std::string error;
         if (!m_Window->renderer().CompileShaders(&error)) {
             std::cerr << "salon: " << error << "\n";
@@ -39,6 +39,9 @@ public:
         }
         const int present = engine.AddSystem(platform::SystemPhase::Render, [this] { m_Window->Present(); }, 1000000);
         engine.Run([&] {
+            // After the frame just run (the recording takes its clock reading and the level lines
+            // are printed as levels finish), before the next.
+            if (engine.frameCount() > 0) session.AfterFrame(engine);
             return m_Window->Pump() && (!m_Options.framesGiven || engine.frameCount() < m_Options.frames);
         });
         engine.RemoveSystem(present);

@@ -1,4 +1,5 @@
-// Per-frame cost of components with an update, beside a plain loop of virtual calls.
+// Per-frame cost of components with an update, beside a plain loop of virtual calls; destroying many
+// objects in one frame, siblings against roots.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -66,6 +67,37 @@ void BM_FrameEmpty(benchmark::State& state) {
     for (auto _ : state) engine.Step();
 }
 
+// Destroying n objects in one frame: n children of one parent against n roots (the reference).
+// Only the Destroy calls and the frame that carries them out are timed.
+template <bool Siblings>
+void BM_DestroyInOneFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    platform::Engine engine;
+    std::vector<platform::GameObject*> objects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::GameObject* parent = Siblings ? platform::GameObject::Create("Parent") : nullptr;
+        objects.clear();
+        for (int i = 0; i < n; ++i) {
+            platform::GameObject* o = platform::GameObject::Create();
+            o->AddComponent<Idle>();
+            if (parent) o->transform().SetParent(&parent->transform(), false);
+            objects.push_back(o);
+        }
+        engine.Step();
+        state.ResumeTiming();
+        for (platform::GameObject* o : objects) platform::GameObject::Destroy(o);
+        engine.Step();
+        state.PauseTiming();
+        if (parent) platform::GameObject::Destroy(parent);
+        engine.Step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_DestroyInOneFrame<true>)->Name("BM_DestroySiblingsInOneFrame")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyInOneFrame<false>)->Name("BM_DestroyRootsInOneFrame")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVirtualLoop<PlainCounter>)->Arg(10000);
 BENCHMARK(BM_PlainVirtualLoop<PlainSizedCounter>)->Arg(10000);
 BENCHMARK(BM_FrameWithUpdates)->Arg(10000);

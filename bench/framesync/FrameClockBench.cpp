@@ -13,8 +13,8 @@
 
 #include "framework/framesync/LanNetMgr.h"
 #include "framework/framesync/Message.h"
-#include "framework/net/MPInfo.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MPInfo.h"
+#include "framework/message/MessageDispatchCenter.h"
 
 namespace {
 

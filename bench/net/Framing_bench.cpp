@@ -8,7 +8,7 @@
 
 #include "bench/net/RatioReporter.h"
 #include "framework/net/ByteMapper.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "framework/framesync/LanNetMgr.h"
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MPInfo.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "platform/net/lan/LanClient.h"

@@ -3,8 +3,8 @@
 
 #include "framework/framesync/LanClient.h"
 #include "framework/framesync/LanSever.h"
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MPInfo.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "platform/net/lan/LanDiscovery.h"
@@ -27,19 +27,24 @@ platform::net::LanDiscoverySettings DiscoverySettings(const LanNetMgr& mgr) {
     s.listenAddress = mgr.DiscoveryListenAddress;
     s.sendFromAddress = mgr.BindAddress;
     s.broadcastInterval = std::chrono::milliseconds(mgr.BroadcastIntervalMs);
+    s.maxHosts = mgr.DiscoveryMaxHosts;
+    s.forgetAfter = std::chrono::milliseconds(mgr.DiscoveryForgetMs);
     return s;
 }
 }  // namespace
 
 bool LanNetMgr::CreatHost(const std::string& broadcastData) {
     Close();
-    auto sever = std::make_shared<LanSever>(this, HostPort, BindAddress);
+    auto sever = std::make_shared<LanSever>(this, HostPort, BindAddress, HostTicksItself, HostClock, HostRules, HostLimits);
     if (!sever->IsListening()) {
         XDebug::LogError("LAN host: cannot listen on " + BindAddress + ":" + std::to_string(HostPort), LogHelper::Net);
         return false;
     }
     std::lock_guard lock(m_Mutex);
-    if (!m_discovery->Initialize(DiscoverySettings(*this))) {
+    // Broadcasts leave from the game port, so that listeners learn where to connect.
+    auto settings = DiscoverySettings(*this);
+    settings.advertisedPort = sever->Port();
+    if (!m_discovery->Initialize(settings)) {
         sever->OnClose();
         return false;
     }
@@ -142,6 +147,12 @@ void LanNetMgr::OnClientDisconnect() {
 std::map<std::string, std::string> LanNetMgr::ServerRooms() const {
     std::map<std::string, std::string> rooms;
     for (const auto& [address, result] : m_discovery->BroadcastsReceived()) rooms[address] = result.data;
+    return rooms;
+}
+
+std::map<std::string, LanNetMgr::ServerRoom> LanNetMgr::ServerRoomList() const {
+    std::map<std::string, ServerRoom> rooms;
+    for (const auto& [address, result] : m_discovery->BroadcastsReceived()) rooms[address] = {result.data, result.fromPort};
     return rooms;
 }
 

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <string>
 
+#include "framework/framesync/ServerLogicMain.h"
+#include "platform/net/lan/LanServer.h"
+
 namespace TavoBasic::Net {
 class IMessageDispatch;
 class MPInfo;
@@ -52,8 +55,14 @@ public:
     void OnClientConnect();
     void OnClientDisconnect();
 
-    // Sender address -> broadcast text of every host heard since discovery started.
+    // Sender address -> broadcast text of every host heard lately (discovery forgets hosts gone quiet).
     std::map<std::string, std::string> ServerRooms() const;
+    // The same hosts with the port they host on (0 when a host's broadcasts do not say).
+    struct ServerRoom {
+        std::string text;
+        int port = 0;
+    };
+    std::map<std::string, ServerRoom> ServerRoomList() const;
     // Whether discovery is listening or broadcasting (false when its address could not be bound).
     bool IsDiscovering() const;
 
@@ -73,6 +82,16 @@ public:
     int BroadcastIntervalMs = 1000;
     // Whether CreatHost also connects the in-process client (a dedicated host plays no chair).
     bool HostJoinsLocally = true;
+    // The host's rules for chairs (players to wait for, time limits) and its connection limits.
+    Server::HostSettings HostRules;
+    platform::net::LanServerLimits HostLimits;
+    // The game time of the host's frame clock (the steady clock when empty); with HostTicksItself
+    // false, OnUpdate drives the host, so a test can run a match on a simulated clock.
+    Server::ServerLogicMain::Clock HostClock;
+    bool HostTicksItself = true;
+    // What a listening device keeps: at most this many hosts, each forgotten after this much silence.
+    std::size_t DiscoveryMaxHosts = 64;
+    int DiscoveryForgetMs = 10000;
 
     TavoBasic::Net::IMessageDispatch& MessageDispatcher() const { return m_messageDispatch; }
     // The host, while this device hosts (for tools and tests); null otherwise.

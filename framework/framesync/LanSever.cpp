@@ -16,9 +16,11 @@ double SteadySeconds() {
 }
 }  // namespace
 
-LanSever::LanSever(LanNetMgr* mgr, int port, const std::string& bindAddress, bool selfTick, Server::ServerLogicMain::Clock clock)
+LanSever::LanSever(LanNetMgr* mgr, int port, const std::string& bindAddress, bool selfTick, Server::ServerLogicMain::Clock clock,
+                   const Server::HostSettings& settings, const platform::net::LanServerLimits& limits)
     : m_mgr(mgr), m_Clock(clock ? std::move(clock) : Server::ServerLogicMain::Clock(SteadySeconds)) {
-    m_logicmain = std::make_unique<Server::ServerLogicMain>(*this, m_Clock);
+    m_logicmain = std::make_unique<Server::ServerLogicMain>(*this, m_Clock, settings);
+    m_Server.SetLimits(limits);
     m_Server.RegisterHandler(platform::net::LanMsgType::Connect, [this](const platform::net::LanMessage& m) { OnConnect(m); });
     m_Server.RegisterHandler(platform::net::LanMsgType::Disconnect, [this](const platform::net::LanMessage& m) { OnDisconnect(m); });
     m_Server.RegisterHandler(LanNetMgr::DATAMSG, [this](const platform::net::LanMessage& m) { OnReceiveData(m); });
@@ -52,6 +54,10 @@ bool LanSever::IsLocalConnection(int connectionId) const {
 }
 
 void LanSever::Send(int connectionId, int channel, std::span<const uint8_t> bytes) { m_Server.Send(connectionId, channel, bytes); }
+
+void LanSever::Close(int connectionId) { m_Server.RemoveConnection(connectionId); }
+
+void LanSever::Vouch(int connectionId) { m_Server.Vouch(connectionId); }
 
 void LanSever::TickLoop() {
     using Clock = std::chrono::steady_clock;

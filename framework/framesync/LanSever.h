@@ -26,7 +26,8 @@ public:
     // Listens on `bindAddress`:`port` (port 0: any free port). With `selfTick` the host runs its own
     // tick thread; without, the owner calls OnUpdate (tests drive it by hand that way).
     LanSever(LanNetMgr* mgr, int port, const std::string& bindAddress = "127.0.0.1", bool selfTick = true,
-             Server::ServerLogicMain::Clock clock = {});
+             Server::ServerLogicMain::Clock clock = {}, const Server::HostSettings& settings = {},
+             const platform::net::LanServerLimits& limits = {});
     ~LanSever() override;
     LanSever(const LanSever&) = delete;
     LanSever& operator=(const LanSever&) = delete;
@@ -49,6 +50,8 @@ public:
     bool IsConnected(int connectionId) const override;
     bool IsLocalConnection(int connectionId) const override;
     void Send(int connectionId, int channel, std::span<const uint8_t> bytes) override;
+    void Close(int connectionId) override;
+    void Vouch(int connectionId) override;
 
     // The last connection that connected.
     std::atomic<int> nc{-1};

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/net/VPacketBase.h"
+#include "framework/message/VPacketBase.h"
 #include "platform/serial/Fields.h"
 
 namespace TavoFrameSync::Network {

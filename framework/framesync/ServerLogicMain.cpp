@@ -23,10 +23,23 @@ double SteadySeconds() {
 }
 }  // namespace
 
-ServerLogicMain::ServerLogicMain(IServerHost& server, Clock clock)
-    : FrameTime(1.0f / FrmaeOneSecond), m_Clock(clock ? std::move(clock) : Clock(SteadySeconds)), m_ls(&server) {
+ServerLogicMain::ServerLogicMain(IServerHost& server, Clock clock, HostSettings settings)
+    : FrameTime(1.0f / FrmaeOneSecond),
+      m_Clock(clock ? std::move(clock) : Clock(SteadySeconds)),
+      m_Settings(settings),
+      m_ls(&server) {
     gamestate = -1;
     Init();
+}
+
+void ServerLogicMain::SetSettings(const HostSettings& settings) {
+    std::lock_guard lock(m_Mutex);
+    m_Settings = settings;
+}
+
+HostSettings ServerLogicMain::Settings() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Settings;
 }
 
 void ServerLogicMain::Init() {
@@ -46,14 +59,20 @@ void ServerLogicMain::OnConnect(const platform::net::LanMessage& message) {
     int id = message.connectionId;
     if (connectdic.count(id)) return;
     connectdic[id] = id;
-    if (gamestate != 0 || chairdic.count(id)) return;
+    m_Peers[id].connectedAt = m_Clock();
+    SeatLocked(id);
+}
+
+bool ServerLogicMain::SeatLocked(int id) {
+    if (gamestate != 0 || chairdic.count(id)) return false;
     for (int chair = 0; chair < Message::MaxUserCnt; ++chair) {
         if (!playerstates[chair]) {
             playerstates[chair] = true;
             chairdic[id] = chair;
-            break;
+            return true;
         }
     }
+    return false;
 }
 
 void ServerLogicMain::OnDisconnect(const platform::net::LanMessage& message) {
@@ -61,6 +80,11 @@ void ServerLogicMain::OnDisconnect(const platform::net::LanMessage& message) {
     int id = message.connectionId;
     if (!connectdic.erase(id)) return;
     m_Budgets.erase(id);
+    m_Peers.erase(id);
+    FreeChairLocked(id);
+}
+
+void ServerLogicMain::FreeChairLocked(int id) {
     auto seat = chairdic.find(id);
     if (seat == chairdic.end()) return;
     int chair = seat->second;
@@ -70,6 +94,49 @@ void ServerLogicMain::OnDisconnect(const platform::net::LanMessage& message) {
     playerstates[chair] = false;
     gameopentinstate[chair] = false;
     BroadcastPlayers();
+    SeatWaitingLocked();
+    CheckStartLocked();
+}
+
+void ServerLogicMain::SeatWaitingLocked() {
+    // Ids grow with age: the first greeted, unseated, live connection has waited longest.
+    for (auto& [id, peer] : m_Peers) {
+        if (peer.closing || peer.lastValid < 0 || chairdic.count(id)) continue;
+        if (!SeatLocked(id)) return;
+        std::vector<Pending> waiting = std::move(peer.waiting);
+        peer.waiting.clear();
+        curplayerchair = chairdic[id];
+        curnc = id;
+        for (const Pending& p : waiting) Handle(p.main, p.sub, p.body);
+        return;
+    }
+}
+
+void ServerLogicMain::PoliceLocked(double now) {
+    std::vector<std::pair<int, const char*>> drops;
+    for (auto& [id, peer] : m_Peers) {
+        if (peer.closing || m_ls->IsLocalConnection(id)) continue;
+        const char* why = nullptr;
+        if (peer.lastValid < 0) {
+            if (now - peer.connectedAt > m_Settings.greetSeconds) why = "no valid message";
+        } else if (chairdic.count(id) && now - peer.lastValid > m_Settings.seatSilenceSeconds) {
+            why = "silent in its chair";
+        }
+        if (!why) continue;
+        // Every one of them is marked first, so that none is sent the players lists of the others.
+        peer.closing = true;
+        drops.emplace_back(id, why);
+    }
+    for (const auto& [id, why] : drops) {
+        XDebug::LogWarning(std::string("LAN host: connection ") + std::to_string(id) + " closed: " + why, LogHelper::Net);
+        FreeChairLocked(id);
+        m_ls->Close(id);
+    }
+}
+
+bool ServerLogicMain::IsClientCommand(uint16_t main, uint16_t sub) {
+    if (main == Message::MDM_GF_FRAME) return sub == Message::SUB_GF_GAME_OPTION;
+    return main == Message::MDM_GF_GAME && sub <= Message::CMD_CLIENT::SUB_C_GAME_END;
 }
 
 void ServerLogicMain::OnReceiveData(const platform::net::LanMessage& message) {
@@ -86,13 +153,45 @@ void ServerLogicMain::OnReceiveData(const platform::net::LanMessage& message) {
     }
     auto body = reader.ReadBytes(static_cast<std::size_t>(length));
 
+    if (!IsClientCommand(main, sub)) return;
+
     std::lock_guard lock(m_Mutex);
-    auto seat = chairdic.find(message.connectionId);
-    if (seat == chairdic.end()) return;
+    const int id = message.connectionId;
+    auto peer = m_Peers.find(id);
+    if (peer == m_Peers.end() || peer->second.closing) return;
+    if (peer->second.lastValid < 0) m_ls->Vouch(id);
+    peer->second.lastValid = m_Clock();
+    auto seat = chairdic.find(id);
+    if (seat == chairdic.end() && SeatLocked(id)) {
+        // Seated now: what it sent while it waited comes first.
+        seat = chairdic.find(id);
+        curplayerchair = seat->second;
+        curnc = id;
+        std::vector<Pending> waiting = std::move(peer->second.waiting);
+        peer->second.waiting.clear();
+        for (const Pending& p : waiting) Handle(p.main, p.sub, p.body);
+    }
+    if (seat == chairdic.end()) {
+        // Ignored for now, as for any connection without a chair; remembered in case one frees up.
+        const bool remembered = (main == Message::MDM_GF_FRAME) || sub == Message::CMD_CLIENT::SUB_C_GAME_READY ||
+                                sub == Message::CMD_CLIENT::SUB_C_PLAYERDATA || sub == Message::CMD_CLIENT::SUB_C_UPDATE_FRAME;
+        if (!remembered || body.size() > kMaxProfileBytes) return;
+        auto& waiting = peer->second.waiting;
+        std::erase_if(waiting, [&](const Pending& p) { return p.main == main && p.sub == sub; });
+        waiting.push_back({main, sub, std::vector<uint8_t>(body.begin(), body.end())});
+        return;
+    }
     curplayerchair = seat->second;
-    curnc = message.connectionId;
+    curnc = id;
+    Handle(main, sub, body);
+}
+
+void ServerLogicMain::Handle(uint16_t main, uint16_t sub, std::span<const uint8_t> body) {
     if (main == Message::MDM_GF_FRAME && sub == Message::SUB_GF_GAME_OPTION) {
-        if (TakeRequestBudget(curnc)) OnGameOption();
+        if (TakeRequestBudget(curnc)) {
+            m_Peers[curnc].opened = true;
+            OnGameOption();
+        }
     } else if (main == Message::MDM_GF_GAME) {
         switch (sub) {
             case Message::CMD_CLIENT::SUB_C_GAME_READY:
@@ -131,17 +230,27 @@ void ServerLogicMain::OnGameOption() {
     config->FramePerSecond = FrmaeOneSecond;
     SendData(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_GAME_CONFIG, config);
     gameopentinstate[curplayerchair] = true;
-    if (ONEPLAY) gameopentinstate[1] = true;
-    if (std::all_of(gameopentinstate.begin(), gameopentinstate.end(), [](bool b) { return b; })) {
-        auto status = std::make_shared<CMD_S_GameStatus>();
-        SendDataAll(Message::MDM_GF_FRAME, Message::SUB_GF_GAME_OPTION, status);
-        GoState(1);
+    if (Mirrors()) gameopentinstate[1] = true;
+    CheckStartLocked();
+}
+
+void ServerLogicMain::CheckStartLocked() {
+    if (gamestate != 0) return;
+    // A player alone may run the match: chair 1 counts as opened with chair 0, and (for a player who
+    // sits in chair 1 because chair 0 was taken when it came) a chair left empty counts too.
+    const bool anyOpened = gameopentinstate[0] || gameopentinstate[1];
+    for (int chair = 0; chair < Message::MaxUserCnt; ++chair) {
+        const bool empty = !playerstates[chair];
+        if (!gameopentinstate[chair] && !(Mirrors() && anyOpened && empty)) return;
     }
+    auto status = std::make_shared<CMD_S_GameStatus>();
+    SendDataAll(Message::MDM_GF_FRAME, Message::SUB_GF_GAME_OPTION, status);
+    GoState(1);
 }
 
 void ServerLogicMain::OnClientReady() {
     readystate.State[curplayerchair] = 1;
-    if (ONEPLAY) readystate.State[1] = 1;
+    if (Mirrors()) readystate.State[1] = 1;
     // A copy: the queued message says what was true when it was queued.
     SendDataAll(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_GAME_READY, std::make_shared<CMD_S_ReadyState>(readystate));
 }
@@ -189,7 +298,7 @@ void ServerLogicMain::OnPlayerData(std::span<const uint8_t> body) {
     shell->data.assign(body.begin(), body.end());
     playerdatas[curplayerchair] = shell;
     m_OwnProfile[curplayerchair] = true;
-    if (ONEPLAY && !m_OwnProfile[1]) playerdatas[1] = shell;
+    if (Mirrors() && !m_OwnProfile[1]) playerdatas[1] = shell;
     auto chair = std::make_shared<CMD_S_PlayerChaire>();
     chair->playerchair = static_cast<uint8_t>(curplayerchair);
     SendData(Message::MDM_GF_GAME, Message::CMD_SERVER::SUB_S_PLAYERCHAIR, chair);
@@ -214,7 +323,10 @@ void ServerLogicMain::SendData(uint16_t main, uint16_t sub, std::shared_ptr<Tavo
 
 void ServerLogicMain::SendDataAll(uint16_t main, uint16_t sub, std::shared_ptr<TavoBasic::Net::Packet> packet) {
     MessageStruct message{main, sub, std::move(packet), {}, curnc, false};
-    for (const auto& [id, conn] : connectdic) message.ncs.push_back(conn);
+    for (const auto& [id, conn] : connectdic) {
+        auto peer = m_Peers.find(id);
+        if (peer == m_Peers.end() || !peer->second.closing) message.ncs.push_back(conn);
+    }
     message_stack.push_back(std::move(message));
 }
 
@@ -237,6 +349,7 @@ void ServerLogicMain::SetFrameData() {
 
 void ServerLogicMain::OnUpdate() {
     std::lock_guard lock(m_Mutex);
+    PoliceLocked(m_Clock());
     // The clock runs first so that a frame due on this tick leaves on it when nothing is waiting.
     InnerOnUpdate();
     HandData();
@@ -334,6 +447,12 @@ int ServerLogicMain::ChairOf(int connectionId) const {
     std::lock_guard lock(m_Mutex);
     auto it = chairdic.find(connectionId);
     return it == chairdic.end() ? -1 : it->second;
+}
+
+bool ServerLogicMain::HasSpoken(int connectionId) const {
+    std::lock_guard lock(m_Mutex);
+    auto it = m_Peers.find(connectionId);
+    return it != m_Peers.end() && it->second.lastValid >= 0;
 }
 
 std::vector<OneFrame> ServerLogicMain::Frames() const {

@@ -29,11 +29,36 @@ public:
     virtual bool IsConnected(int connectionId) const = 0;
     virtual bool IsLocalConnection(int connectionId) const = 0;
     virtual void Send(int connectionId, int channel, std::span<const uint8_t> bytes) = 0;
+    // Ends a connection; its disconnect notice follows later. Never calls back into the logic. (A host
+    // that cannot close one still has the logic take its chair away.)
+    virtual void Close(int connectionId) { (void)connectionId; }
+    // The connection spoke the protocol: the transport may stop treating it as a stranger.
+    virtual void Vouch(int connectionId) { (void)connectionId; }
+};
+
+// Who may hold a chair, and for how long. The in-process connection of the hosting device is trusted
+// and exempt from the time limits.
+struct HostSettings {
+    // Chairs that must open the game before the frames start: 1 lets one player run a match alone
+    // (every open, ready and profile counts for chair 1 too), 2 waits for two players.
+    int players = 1;
+    // A connection that has sent no valid message this long after connecting is closed.
+    double greetSeconds = 3.0;
+    // A seated player that has sent nothing valid for this long loses the chair (and is closed): no
+    // match lasts longer.
+    double seatSilenceSeconds = Network::Message::MaxSecond;
 };
 
 // Thread contract: OnConnect, OnDisconnect and OnReceiveData run where the transport delivers,
 // OnUpdate on the host's tick thread, OnClose and the queries on any thread; one lock serialises
-// them all (the host's sends are posted by the transport, so none re-enters this object).
+// them all (the host's sends and closes are posted by the transport, so none re-enters this object).
+//
+// Admission: chairs are given at connect while the match waits for players, as the protocol has it.
+// A connection that holds a chair without ever speaking, or goes silent while seated (HostSettings),
+// is closed, and its chair goes to the connection that has waited longest after speaking: what that
+// one sent while it waited (its game option, ready, profile and input) is handled then, so an honest player
+// who joined behind silent connections still gets its match. An unseated connection that speaks when
+// a chair is free takes it at once.
 class ServerLogicMain {
 public:
     // The game time in seconds the frame clock runs on.
@@ -60,7 +85,10 @@ public:
     };
 
     // `clock` defaults to the steady clock in seconds.
-    explicit ServerLogicMain(IServerHost& server, Clock clock = {});
+    explicit ServerLogicMain(IServerHost& server, Clock clock = {}, HostSettings settings = {});
+    // Takes effect from the next message and tick.
+    void SetSettings(const HostSettings& settings);
+    HostSettings Settings() const;
 
     void Init();
     void OnConnect(const platform::net::LanMessage& message);
@@ -78,6 +106,7 @@ public:
     std::size_t FrameCount() const;
     std::size_t QueuedCount() const;
     int ChairOf(int connectionId) const;  // -1: no chair
+    bool HasSpoken(int connectionId) const;  // a valid message came from it
     std::vector<OneFrame> Frames() const;
 
     const float FrameTime;
@@ -91,6 +120,27 @@ private:
     void SendData(uint16_t main, uint16_t sub, std::shared_ptr<TavoBasic::Net::Packet> packet, bool retransmit = false);
     void SendDataAll(uint16_t main, uint16_t sub, std::shared_ptr<TavoBasic::Net::Packet> packet);
     bool TakeRequestBudget(int connectionId);
+    bool Mirrors() const { return ONEPLAY && m_Settings.players < 2; }
+
+    // Admission (see the class comment).
+    struct Pending {
+        uint16_t main = 0, sub = 0;
+        std::vector<uint8_t> body;
+    };
+    struct Peer {
+        double connectedAt = 0;
+        double lastValid = -1;  // game time of the last valid message; < 0: none yet
+        bool opened = false;    // has sent its game option while seated
+        bool closing = false;
+        std::vector<Pending> waiting;  // option, ready, profile and input sent while unseated, latest of each
+    };
+    static bool IsClientCommand(uint16_t main, uint16_t sub);
+    bool SeatLocked(int connectionId);
+    void Handle(uint16_t main, uint16_t sub, std::span<const uint8_t> body);
+    void FreeChairLocked(int connectionId);
+    void SeatWaitingLocked();
+    void CheckStartLocked();
+    void PoliceLocked(double now);
 
     void OnGameOption();
     void OnClientReady();
@@ -101,6 +151,8 @@ private:
 
     mutable std::mutex m_Mutex;
     Clock m_Clock;
+    HostSettings m_Settings;
+    std::map<int, Peer> m_Peers;
     IServerHost* m_ls;
     std::deque<MessageStruct> message_stack;
     platform::net::LanWriter _writer;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/net/ByteVector.h"
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MPInfo.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/OneThreadSynchronizationContext.h"
 #include "framework/net/SpinLock.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/net/VPacketBase.h"
+#include "framework/message/VPacketBase.h"
 
 namespace TavoBasic::Net {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/TimeHelper.h"
 
 namespace TavoBasic::Net {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "framework/net/MPInfo.h"
+#include "framework/message/MPInfo.h"
 #include "framework/net/MemoryStream.h"
 
 namespace TavoBasic::Net {

@@ -19,10 +19,10 @@
 #include <variant>
 #include <vector>
 
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MessageDispatchCenter.h"
 #include "framework/net/MutilSession.h"
-#include "framework/net/Packet.h"
+#include "framework/message/Packet.h"
 #include "framework/net/Session.h"
 #include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/net/ByteMapper.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 

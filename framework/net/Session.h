@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/net/AChannel.h"
+#include "framework/message/IMessageDispatch.h"
+#include "framework/message/MPInfo.h"
 #include "framework/net/DeliveryBatch.h"
-#include "framework/net/IMessageDispatch.h"
-#include "framework/net/MPInfo.h"
 #include "framework/net/MessageError.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/SpinLock.h"

@@ -7,7 +7,7 @@
 
 #include "framework/net/MessageError.h"
 #include "framework/net/MessageResPool.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/TService.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"

@@ -7,7 +7,7 @@
 
 #include "framework/net/AChannel.h"
 #include "framework/net/GatewayMessage.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/OneThreadSynchronizationContext.h"

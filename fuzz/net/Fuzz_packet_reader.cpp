@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/net/GatewayMessage.h"
-#include "framework/net/VPacketBase.h"
+#include "framework/message/VPacketBase.h"
 #include "platform/log/Log.h"
 
 using namespace TavoBasic::Net;

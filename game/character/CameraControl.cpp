@@ -65,10 +65,10 @@ void CameraControl::DoCameraConfig(ESceneType type) {
     }
     const bool showSite = !shot.isCloseSite;
     TavoBasic::UI::UIFade* fade = TavoBasic::UI::UIFade::main.Get();
-    if (shot.CameraType == ECameraType::ZoomInFade && fade) {
+    if (shot.CameraType == ECameraType::ZoomInFade && fade && fade->image) {
         fade->DoOneFade(std::max(0.0f, shot.time - kFadeLead), kFadeOut, [showSite] { ShowSite(showSite); });
     } else {
-        // Without a curtain the fade cut shows the set at once, like the other kinds.
+        // Without a curtain a fade cut shows or hides the set at once, like the other kinds.
         ShowSite(showSite);
     }
 

@@ -23,6 +23,8 @@ public:
     platform::Ref<InformationCollection::ICMgr> iCMgr;
 
     bool GameActive() const { return gameActive; }
+    // For tests and tools only: nothing in the game changes the flag.
+    void SetGameActive(bool active) { gameActive = active; }
 
     // Start-up: frame rate, managers, the hall and fade panels, analytics, single touch.
     void Awake() override;

@@ -3,7 +3,6 @@
 
 #include "framework/ui/UIGameBase.h"
 #include "framework/ui/UIMgr.h"
-#include "game/character/CameraControl.h"
 #include "game/character/CharacterAniLogic.h"
 #include "game/character/PlayerBehaviour.h"
 #include "game/config/GameConfig.h"
@@ -18,6 +17,7 @@
 #include "game/core/GameIo.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameModeDataBase.h"
+#include "game/core/ModeSteps.h"
 #include "game/core/Util.h"
 #include "game/core/WaitForTheDelay.h"
 #include "platform/core/GameObject.h"
@@ -70,6 +70,14 @@ void GameStateMgr::StartGame() {
     ConfigIndex = 0;
     CurModeCount = 0;
     platform::GameObject* role = LoadModel();
+    if (!role) {
+        // The customer model could not be built (reported by its template): no level without one.
+        Report("Level " + std::to_string(CurrentLevelIndex()) + ": no customer could be placed: the level is not started");
+        GameDelayEvents::CreateFrame(this, 1, EDelayType::Frame, [] {
+            if (GameStateMgr* self = GameStateMgr::Instance()) self->ReopenHallIfClosed();
+        });
+        return;
+    }
     Role = platform::Ref<platform::GameObject>(role);
     Player = platform::Ref<PlayerBehaviour>(role ? role->GetComponent<PlayerBehaviour>() : nullptr);
     if (::GameManager* manager = GameIo::GameManager()) manager->StartSendEvent(CurrentLevelIndex());
@@ -148,7 +156,7 @@ void GameStateMgr::ExitMode(bool normalExit) {
 void GameStateMgr::GameOver() {
     PlayerBehaviour* player = Player.Get();
     if (player) player->PlayVictoryAnim();
-    CameraControl::Instance()->DoCameraConfig(ESceneType::ExitGame);
+    ModeSteps::RequestShot(ESceneType::ExitGame);
     WaitForTheDelay::WaitTime(player, 2.0f, [] {
         GameStateMgr* self = GameStateMgr::Instance();
         if (TavoBasic::UI::UIBase* strip = self->UIGameProcess.Get()) strip->Close();
@@ -162,7 +170,6 @@ void GameStateMgr::ExitGame() {
     if (::GameManager* manager = GameIo::GameManager()) manager->EndSendEvent(CurrentLevelIndex());
     platform::GameObject::Destroy(Role.Get());
     GameModeData = nullptr;
-    RecordData.clear();
     RecordData = std::vector<std::shared_ptr<GameModeDataBase>>();
     TavoBasic::UI::UIMgr* ui = GameIo::UIMgr();
     ui->CloseAll(false);

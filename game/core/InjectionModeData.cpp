@@ -6,7 +6,6 @@
 
 #include "framework/ui/UIGameBase.h"
 #include "framework/ui/UIMgr.h"
-#include "game/character/CameraControl.h"
 #include "game/character/CharacterAniLogic.h"
 #include "game/character/PlayerBehaviour.h"
 #include "game/config/LevelConfig.h"
@@ -68,7 +67,7 @@ void InjectionModeData::EnterMode() {
             projector->transform().SetLocalEulerAngles(kProjectorRotation);
         }
     });
-    CameraControl::Instance()->DoCameraConfig(ESceneType::InjectionScan_RightHand);
+    ModeSteps::RequestShot(ESceneType::InjectionScan_RightHand);
 }
 
 void InjectionModeData::SetGameState(EGameState State) {
@@ -79,7 +78,7 @@ void InjectionModeData::SetGameState(EGameState State) {
             SetCurProcess(0.25f);
             break;
         case EGameState::InjectionArea: {
-            CameraControl::Instance()->DoCameraConfig(ESceneType::Injection_RightHand);
+            ModeSteps::RequestShot(ESceneType::Injection_RightHand);
             std::weak_ptr<GameModeDataBase> weak = weak_from_this();
             ModeSteps::AfterOnRoot(1.0f, [weak] {
                 auto self = std::static_pointer_cast<InjectionModeData>(weak.lock());

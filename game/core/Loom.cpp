@@ -89,7 +89,8 @@ void Loom::Update() {
         _currentActions.clear();
         _currentActions.swap(q._actions);
     }
-    for (auto& action : _currentActions) action();
+    // Each action is guarded on its own: one that throws is logged and the others of the frame run.
+    for (auto& action : _currentActions) platform::Engine::Guard("a main-thread action", this, action);
     _currentActions.clear();
 
     const float now = platform::Time::time();
@@ -100,6 +101,6 @@ void Loom::Update() {
         for (auto& item : q._delayed) (item.time <= now ? _currentDelayed : keep).push_back(std::move(item));
         q._delayed.swap(keep);
     }
-    for (auto& item : _currentDelayed) item.action();
+    for (auto& item : _currentDelayed) platform::Engine::Guard("a delayed main-thread action", this, item.action);
     _currentDelayed.clear();
 }

@@ -3,8 +3,10 @@
 
 #include "game/character/AnimatorIK.h"
 #include "game/character/AvatarNode.h"
+#include "game/character/CameraControl.h"
 #include "game/character/GameSceneManager.h"
 #include "game/character/PlayerBehaviour.h"
+#include "game/config/CameraConfig.h"
 #include "game/core/GameDelayEvents.h"
 #include "game/core/GameIo.h"
 #include "game/core/GameManager.h"
@@ -72,6 +74,13 @@ platform::GameObject* ModeSteps::BringInTool(const std::string& path, const glm:
     t.SetLocalScale(glm::vec3(1.0f));
     platform::Tweens::Move(t, rest, 0.5f);
     return tool;
+}
+
+void ModeSteps::RequestShot(ESceneType shot) {
+    CameraControl::Instance()->DoCameraConfig(shot);
+    const CameraConfig::Dictionary& shots = CameraConfig::ConfigDic();
+    if (auto found = shots.find(shot); found == shots.end() || !found->second)
+        Report("no camera shot \"" + std::string(EnumName(shot)) + "\" (Config/Camera)");
 }
 
 void ModeSteps::AfterOnRoot(float seconds, std::function<void()> action) {

@@ -40,6 +40,10 @@ struct ModeSteps {
     // Instantiates a template (through the asset loader) under `parent`, or at the scene root.
     static platform::GameObject* Spawn(const std::string& path, platform::GameObject* parent = nullptr);
 
+    // Asks the camera for a shot. A shot the content lacks is reported by the camera with its name,
+    // and here once more with the level and step it was asked for.
+    static void RequestShot(ESceneType shot);
+
     // A delay of kind Time on the root object's GameManager (nothing without a root object).
     static void AfterOnRoot(float seconds, std::function<void()> action);
 

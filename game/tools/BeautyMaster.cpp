@@ -2,9 +2,12 @@
 #include "game/tools/BeautyMaster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-#include "game/character/CameraControl.h"
 #include "game/character/GameSceneManager.h"
 #include "game/character/PlayerBehaviour.h"
 #include "game/config/LevelConfig.h"
@@ -31,38 +34,59 @@ constexpr bool ClearedAt(int byte) { return static_cast<double>(byte * (1.0f / 2
 static_assert(ClearedAt(BeautyMaster::kClearedAlpha) && !ClearedAt(BeautyMaster::kClearedAlpha + 1),
               "kClearedAlpha is the last alpha byte at or below 0.1");
 
-// Removes from `points` every point whose texel in the read-back is cleared; points outside the
-// mask are removed too and counted. The box of the list lies inside the mask in the common case,
-// which needs no per-point bounds test.
-void RunPass(BeautyMaster::CheckState& state) {
-    std::vector<glm::ivec2>& points = state.Pixel;
-    const platform::Color32* texels = state.readBack.data();
-    const int width = state.readSize.x;
-    const glm::ivec2 origin = state.readOrigin;
-    const bool boxInside = state.boundsMin.x >= 0 && state.boundsMin.y >= 0 && state.boundsMax.x < state.maskSize.x &&
-                           state.boundsMax.y < state.maskSize.y;
-    auto keep = points.begin();
-    if (boxInside) {
-        const platform::Color32* base = texels - (origin.x + origin.y * width);
-        for (const glm::ivec2& p : points) {
-            *keep = p;
-            keep += base[p.x + p.y * width].a > BeautyMaster::kClearedAlpha;
-        }
-    } else {
-        int32_t outside = 0;
-        for (const glm::ivec2& p : points) {
-            if (p.x < 0 || p.y < 0 || p.x >= state.maskSize.x || p.y >= state.maskSize.y) {
-                ++outside;
-                continue;
-            }
-            if (texels[(p.x - origin.x) + (p.y - origin.y) * width].a > BeautyMaster::kClearedAlpha) *keep++ = p;
-        }
-        state.outsideCount += outside;
+// The alpha bytes of `count` texels: each texel's high byte, sixteen at a time where SSE2 is there.
+void CopyAlpha(const platform::Color32* in, uint8_t* out, int count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= count; x += 16) {
+        __m128i texels[4];
+        for (int k = 0; k < 4; ++k)
+            texels[k] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * (x + 4 * k))), 24);
+        const __m128i low = _mm_packs_epi32(texels[0], texels[1]);
+        const __m128i high = _mm_packs_epi32(texels[2], texels[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
     }
-    points.erase(keep, points.end());
+#endif
+    for (; x < count; ++x) out[x] = bytes[4 * x + 3];
 }
 
 }  // namespace
+
+// Most passes clear few of the points still listed: the pass scans, loads only, up to the first
+// cleared point and compacts the list from there. The box of the list lies inside the mask in the
+// common case, which needs no per-point bounds test.
+void BeautyMaster::CoveragePass(CheckState& state) {
+    std::vector<glm::ivec2>& points = state.Pixel;
+    const uint8_t* alpha = state.readBack.data();
+    const int width = state.readSize.x;
+    const int offset = state.readOrigin.x + state.readOrigin.y * width;
+    const glm::ivec2 size = state.maskSize;
+    const bool boxInside = state.boundsMin.x >= 0 && state.boundsMin.y >= 0 && state.boundsMax.x < size.x &&
+                           state.boundsMax.y < size.y;
+    const size_t n = points.size();
+    size_t keep = 0;
+    if (boxInside) {
+        auto kept = [&](const glm::ivec2& p) { return alpha[p.x + p.y * width - offset] > kClearedAlpha; };
+        size_t i = 0;
+        while (i < n && kept(points[i])) ++i;
+        keep = i;
+        for (; i < n; ++i)
+            if (kept(points[i])) points[keep++] = points[i];
+    } else {
+        int32_t outside = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const glm::ivec2 p = points[i];
+            if (p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y) {
+                ++outside;
+                continue;
+            }
+            if (alpha[p.x + p.y * width - offset] > kClearedAlpha) points[keep++] = p;
+        }
+        state.outsideCount += outside;
+    }
+    points.resize(keep);
+}
 
 const LevelConfig* BeautyMaster::CurConfig() const { return GameStateMgr::Instance()->CurConfig(); }
 
@@ -86,7 +110,7 @@ void BeautyMaster::OnEnterGameMode(EventMessageArgs*) {
     const LevelConfig* config = CurConfig();
     if (!config) return;
     const EGameLevelMode mode = GameMode();
-    auto shot = [](ESceneType type) { CameraControl::Instance()->DoCameraConfig(type); };
+    auto shot = [](ESceneType type) { ModeSteps::RequestShot(type); };
     switch (mode) {
         case EGameLevelMode::Tattoo:
             if (config->tattooConfig.partType == EPartType::RightHand) shot(ESceneType::Tattoo_RightHand);
@@ -110,7 +134,7 @@ void BeautyMaster::OnEnterGameMode(EventMessageArgs*) {
 }
 
 void BeautyMaster::OnGameOverRoleStandUp(EventMessageArgs*) {
-    CameraControl::Instance()->DoCameraConfig(ESceneType::GameOverLookRole);
+    ModeSteps::RequestShot(ESceneType::GameOverLookRole);
 }
 
 void BeautyMaster::StartCheckUpdate() {
@@ -210,6 +234,7 @@ void BeautyMaster::Tick(const std::shared_ptr<CheckState>& state, const std::sha
     if (!texture || texture->PixelCount() == 0)
         return Fail(*state, "no mask texture in \"" + state->pass + "\" of material \"" + state->material->name + "\"");
     state->passRunning = true;
+    state->passesStarted += 1;
     platform::Ref<BeautyMaster> self(this);
     Texture2DChenkAsync(texture, state, [self, state] {
         if (self) self->Evaluate(*state);
@@ -218,27 +243,29 @@ void BeautyMaster::Tick(const std::shared_ptr<CheckState>& state, const std::sha
 
 void BeautyMaster::Texture2DChenkAsync(const std::shared_ptr<platform::Texture>& Texture,
                                        std::shared_ptr<CheckState> state, std::function<void()> MainThread) {
-    // Read-back on the main thread: the texels of the list's box that lie inside the mask, which is
-    // all a pass reads. The worker gets its own copy, so painting may go on meanwhile.
-    CheckState& s = *state;
-    s.maskSize = {Texture->width(), Texture->height()};
+    // The worker gets its own copy of what it reads, so painting may go on meanwhile.
+    ReadBack(*state, *Texture);
+    Loom::Current();  // the hand-back queue must exist before the worker uses it
+    // The worker hands its references on with the callback, so the state (and the material it
+    // holds) is released on the main thread.
+    Loom::RunAsync([state = std::move(state), MainThread = std::move(MainThread)]() mutable {
+        CoveragePass(*state);
+        Loom::QueueOnMainThread([state = std::move(state), MainThread = std::move(MainThread)] { MainThread(); });
+    });
+}
+
+void BeautyMaster::ReadBack(CheckState& s, const platform::Texture& mask) {
+    s.maskSize = {mask.width(), mask.height()};
     const glm::ivec2 lo = glm::clamp(s.boundsMin, glm::ivec2(0), s.maskSize);
     const glm::ivec2 hi = glm::clamp(s.boundsMax + 1, glm::ivec2(0), s.maskSize);
     s.readOrigin = lo;
     s.readSize = glm::max(hi - lo, glm::ivec2(0));
     s.readBack.resize(static_cast<size_t>(s.readSize.x) * static_cast<size_t>(s.readSize.y));
-    const platform::Color32* source = Texture->RawPixels();
+    static_assert(std::endian::native == std::endian::little, "the alpha byte is a texel's high byte");
+    const platform::Color32* source = mask.RawPixels();
     for (int row = 0; row < s.readSize.y; ++row)
-        std::memcpy(s.readBack.data() + static_cast<size_t>(row) * s.readSize.x,
-                    source + lo.x + static_cast<size_t>(lo.y + row) * s.maskSize.x,
-                    static_cast<size_t>(s.readSize.x) * sizeof(platform::Color32));
-    Loom::Current();  // the hand-back queue must exist before the worker uses it
-    // The worker hands its references on with the callback, so the state (and the material it
-    // holds) is released on the main thread.
-    Loom::RunAsync([state = std::move(state), MainThread = std::move(MainThread)]() mutable {
-        RunPass(*state);
-        Loom::QueueOnMainThread([state = std::move(state), MainThread = std::move(MainThread)] { MainThread(); });
-    });
+        CopyAlpha(source + lo.x + static_cast<size_t>(lo.y + row) * s.maskSize.x,
+                  s.readBack.data() + static_cast<size_t>(row) * s.readSize.x, s.readSize.x);
 }
 
 void BeautyMaster::Evaluate(CheckState& state) {

@@ -52,15 +52,16 @@ public:
         bool passRunning = false;
         int32_t outsideCount = 0;  // written by the worker: listed texels outside the mask
         bool reported = false;
-        int32_t passes = 0;  // completed passes (diagnostics, tests)
+        int32_t passesStarted = 0;  // (diagnostics, tests)
+        int32_t passes = 0;         // completed passes
 
         // The working list's bounding box, taken at the start (the list only shrinks, so it stays a
         // bound); empty (max < min) for an empty list.
         glm::ivec2 boundsMin{0}, boundsMax{-1};
-        // The pass's read-back: the texels of the box that lie inside the mask, row after row. Kept
-        // between passes so that a tick allocates nothing; written by the main thread before a pass,
-        // read by its worker.
-        std::vector<platform::Color32> readBack;
+        // The pass's read-back: the alpha bytes of the box's texels that lie inside the mask, row
+        // after row. Kept between passes so that a tick allocates nothing; written by the main
+        // thread before a pass, read by its worker.
+        std::vector<uint8_t> readBack;
         glm::ivec2 readOrigin{0}, readSize{0}, maskSize{0};
     };
 
@@ -84,6 +85,13 @@ public:
     // to that through `passRunning`).
     void Texture2DChenkAsync(const std::shared_ptr<platform::Texture>& Texture, std::shared_ptr<CheckState> state,
                              std::function<void()> MainThread);
+
+    // The two halves of a pass, apart for benchmarks. ReadBack (main thread): copies the alpha of
+    // the texels of the working list's box that lie inside `mask` into the state. CoveragePass (the worker):
+    // removes every listed point whose read-back alpha byte is at most kClearedAlpha, and every point
+    // outside the mask (counted in outsideCount).
+    static void ReadBack(CheckState& state, const platform::Texture& mask);
+    static void CoveragePass(CheckState& state);
 
     // The check now running, or null (tests, diagnostics).
     const std::shared_ptr<CheckState>& CurrentCheck() const { return m_Check; }

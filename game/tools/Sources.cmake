@@ -1,13 +1,24 @@
 list(APPEND game_sources
+    tools/ArmpitHair.cpp
+    tools/ArmpitHairItem.cpp
     tools/BeautyMaster.cpp
     tools/BrushControl.cpp
     tools/ColliderInterface.cpp
+    tools/EyeBagBrushControl.cpp
+    tools/GameProjector1.cpp
     tools/GameShader.cpp
+    tools/Injection.cpp
     tools/InjectionCanvas.cpp
     tools/Injector.cpp
+    tools/ProjectorCanvas.cpp
+    tools/ProjectorControl.cpp
     tools/ProjectorModelCanvas.cpp
     tools/RoleProperty.cpp
+    tools/ShaverControl.cpp
+    tools/SmoothingBrushControl.cpp
+    tools/TattooBrushControl.cpp
     tools/TextureTool.cpp
     tools/UpdateMesh.cpp
     tools/VavuraDareriModelCanvas.cpp
+    tools/WrinkleBrushControl.cpp
 )

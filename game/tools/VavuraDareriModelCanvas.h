@@ -10,6 +10,8 @@ class PaintCanvas;
 class Renderer;
 }
 
+// Added to the customer model by a brush mode; destroyed when the step ends, taking the canvas
+// with it (the canvas bakes the painted mask back into an ordinary texture). Main thread only.
 class VavuraDareriModelCanvas : public platform::Component {
 public:
     platform::Ref<platform::PaintCanvas> paintCanvas;

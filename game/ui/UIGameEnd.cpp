@@ -34,18 +34,21 @@ UIGameEnd::~UIGameEnd() = default;
 
 void UIGameEnd::Start() {
     UIPanelData = std::make_unique<TavoBasic::UI::UIPanelData>(transform());
-    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) { OnClick(button, name); };
+    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) {
+        OnClick(button, name);
+    };
     UIPanelTools::Require(*UIPanelData, kPanel, {"Next", "Update", "AD"});
     if (UIPanelTools::Require(winView.Get(), kPanel, "winView")) winView->SetActive(true);
     GetAward();
     const bool gaugePlays = UnlockAnim();
     platform::Ref<UIGameEnd> self(this);
-    GameDelayEvents::CreateTime(this, gaugePlays ? kRevealWithGauge : kRevealWithoutGauge, EDelayType::Time, [self] {
-        UIGameEnd* panel = self.Get();
-        if (!panel || !UIPanelTools::Require(panel->btRoot.Get(), kPanel, "btRoot")) return;
-        panel->btRoot->SetActive(true);
-        UIPanelTools::Shake(panel->btRoot->transform());
-    });
+    GameDelayEvents::CreateTime(
+        this, gaugePlays ? kRevealWithGauge : kRevealWithoutGauge, EDelayType::Time, [self] {
+            UIGameEnd* panel = self.Get();
+            if (!panel || !UIPanelTools::Require(panel->btRoot.Get(), kPanel, "btRoot")) return;
+            panel->btRoot->SetActive(true);
+            UIPanelTools::Shake(panel->btRoot->transform());
+        });
 }
 
 void UIGameEnd::OnDestroy() { UIPanelData.reset(); }
@@ -69,14 +72,17 @@ bool UIGameEnd::UnlockAnim() {
     const std::shared_ptr<::Gamelevel> level = manager ? manager->Gamelevel : nullptr;
     if (!level || !level->doneEvent) return false;
     const int32_t kind = level->unlockKind;
-    platform::GameObject* view =
-        kind >= 0 && kind < static_cast<int32_t>(unlockAnim.size()) ? unlockAnim[static_cast<size_t>(kind)].Get() : nullptr;
+    platform::GameObject* view = kind >= 0 && kind < static_cast<int32_t>(unlockAnim.size())
+                                     ? unlockAnim[static_cast<size_t>(kind)].Get()
+                                     : nullptr;
     if (!view || view->transform().childCount() == 0) {
-        Util::EditorDisplayDialog(std::string(kPanel) + ": no unlock view for unlockKind " + std::to_string(kind), "UI",
-                                  nullptr, nullptr);
+        Util::EditorDisplayDialog(
+            std::string(kPanel) + ": no unlock view for unlockKind " + std::to_string(kind), "UI", nullptr,
+            nullptr);
         return false;
     }
-    platform::Ref<platform::Image> fill(view->transform().GetChild(0)->gameObject().GetComponent<platform::Image>());
+    platform::Ref<platform::Image> fill(
+        view->transform().GetChild(0)->gameObject().GetComponent<platform::Image>());
     platform::Ref<platform::Text> label(view->GetComponentInChildren<platform::Text>(true));
     auto counter = std::make_shared<int>(0);
     auto show = [fill, label](int value) {
@@ -85,8 +91,8 @@ bool UIGameEnd::UnlockAnim() {
     };
     show(0);
     platform::Ref<platform::GameObject> viewRef(view);
-    gauge = platform::Tweens::To([counter] { return *counter; }, [counter](int v) { *counter = v; }, level->unlockPro,
-                                 kGaugeTime)
+    gauge = platform::Tweens::To([counter] { return *counter; }, [counter](int v) { *counter = v; },
+                                 level->unlockPro, kGaugeTime)
                 .SetDelay(kGaugeDelay)
                 .SetLink(*view)
                 .OnStart([viewRef] {

@@ -28,7 +28,9 @@ UIGameInjection::~UIGameInjection() = default;
 
 UIGameInjection* UIGameInjection::Main() { return s_Main.Get(); }
 
-::InjectionCanvas* UIGameInjection::InjectionCanvas() const { return ::InjectionCanvas::curInjectionCanvas(); }
+::InjectionCanvas* UIGameInjection::InjectionCanvas() const {
+    return ::InjectionCanvas::curInjectionCanvas();
+}
 ::Injector* UIGameInjection::Injector() const { return ::Injector::GameInjector(); }
 
 InjectionModeData* UIGameInjection::Data() {
@@ -55,7 +57,9 @@ void UIGameInjection::Start() {
     for (const auto& hint : {Hand_Long, Hand_Scanner, Hand_Needle})
         if (hint) hint->SetActive(false);
     UIPanelData = std::make_unique<TavoBasic::UI::UIPanelData>(transform());
-    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) { OnClick(button, name); };
+    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) {
+        OnClick(button, name);
+    };
     UIPanelTools::Require(*UIPanelData, kPanel, {}, {"DoseText"}, {"TakeSlider"});
     UIPanelTools::Require(RectTransform.Get(), kPanel, "RectTransform");
     UIPanelTools::Require(rayImage.Get(), kPanel, "rayImage");
@@ -79,8 +83,10 @@ void UIGameInjection::Listen(bool on) {
         {EventKey::ProjectorDone, &UIGameInjection::OnProjectorDone},
     };
     for (const auto& [key, handler] : handlers) {
-        if (on) EventManager::RegisterEvent(key, EventListener::Of(this, handler));
-        else EventManager::UnregisterEvent(key, EventListener::Of(this, handler));
+        if (on)
+            EventManager::RegisterEvent(key, EventListener::Of(this, handler));
+        else
+            EventManager::UnregisterEvent(key, EventListener::Of(this, handler));
     }
 }
 
@@ -94,11 +100,13 @@ void UIGameInjection::ResetDoseValue() {
 
 void UIGameInjection::SetDoseValue(float value) {
     if (UIPanelData)
-        if (platform::Slider* slider = UIPanelTools::Find(UIPanelData->Sliders, "TakeSlider")) slider->SetValue(value);
+        if (platform::Slider* slider = UIPanelTools::Find(UIPanelData->Sliders, "TakeSlider"))
+            slider->SetValue(value);
     SetHeight(lv.Get(), value);
     InjectionModeData* mode = Data();
     if (UIPanelData && mode)
-        if (platform::Text* text = UIPanelTools::Find(UIPanelData->Texts, "DoseText")) text->SetText(DoseText(mode->dose));
+        if (platform::Text* text = UIPanelTools::Find(UIPanelData->Texts, "DoseText"))
+            text->SetText(DoseText(mode->dose));
 }
 
 void UIGameInjection::SetHeight(platform::GameObject* marker, float value) {

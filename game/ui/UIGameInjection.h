@@ -2,10 +2,9 @@
 // the marker under the syringe, and the hint objects, which it hides.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "framework/ui/UIGameBase.h"
 #include "game/core/InjectionModeData.h"
@@ -60,8 +59,14 @@ public:
     // Screen point in pixels; the marker is placed through the UI camera.
     void UpdateRayPos(glm::vec2 screenPoint);
     void RayActive(bool active);
-    void HitState(InjectionModeData::EGameState state, bool on) { (void)state; (void)on; }
-    void OnClick(platform::GameObject* button, const std::string& name) { (void)button; (void)name; }
+    void HitState(InjectionModeData::EGameState state, bool on) {
+        (void)state;
+        (void)on;
+    }
+    void OnClick(platform::GameObject* button, const std::string& name) {
+        (void)button;
+        (void)name;
+    }
 
     void OnGameOver(EventMessageArgs* args);
     void OnStartTake(EventMessageArgs* args) { (void)args; }

@@ -27,7 +27,9 @@ void Place(platform::GameObject& object, const platform::Ref<platform::GameObjec
 
 }  // namespace
 
-const std::shared_ptr<Gamelevel>& UIGameProcess::CurLevelData() const { return GameIo::GameData()->curLevel(); }
+const std::shared_ptr<Gamelevel>& UIGameProcess::CurLevelData() const {
+    return GameIo::GameData()->curLevel();
+}
 
 void UIGameProcess::Start() {
     UIPanelTools::Require(root.Get(), kPanel, "root");
@@ -44,8 +46,8 @@ void UIGameProcess::Start() {
             UIProcessItem* entry = object ? object->GetComponent<UIProcessItem>() : nullptr;
             if (!entry) {
                 if (object) platform::GameObject::Destroy(object);
-                Util::EditorDisplayDialog(std::string(kPanel) + ": the item template has no UIProcessItem", "UI",
-                                          nullptr, nullptr);
+                Util::EditorDisplayDialog(std::string(kPanel) + ": the item template has no UIProcessItem",
+                                          "UI", nullptr, nullptr);
                 break;
             }
             platform::Transform& t = object->transform();
@@ -64,15 +66,19 @@ void UIGameProcess::Start() {
         UIPanelTools::Require(nullptr, kPanel, "item");
     }
     if (BG) BG->SetActive(UIProcessItems.size() > 1);
-    EventManager::RegisterEvent(EventKey::EnterGameMode, EventListener::Of(this, &UIGameProcess::OnEnterGameMode));
-    EventManager::RegisterEvent(EventKey::ExitGameMode, EventListener::Of(this, &UIGameProcess::OnExitGameMode));
+    EventManager::RegisterEvent(EventKey::EnterGameMode,
+                                EventListener::Of(this, &UIGameProcess::OnEnterGameMode));
+    EventManager::RegisterEvent(EventKey::ExitGameMode,
+                                EventListener::Of(this, &UIGameProcess::OnExitGameMode));
     EventManager::RegisterEvent(EventKey::UpdateGameModePro,
                                 EventListener::Of(this, &UIGameProcess::OnUpdateGameModePro));
 }
 
 void UIGameProcess::OnDestroy() {
-    EventManager::UnregisterEvent(EventKey::EnterGameMode, EventListener::Of(this, &UIGameProcess::OnEnterGameMode));
-    EventManager::UnregisterEvent(EventKey::ExitGameMode, EventListener::Of(this, &UIGameProcess::OnExitGameMode));
+    EventManager::UnregisterEvent(EventKey::EnterGameMode,
+                                  EventListener::Of(this, &UIGameProcess::OnEnterGameMode));
+    EventManager::UnregisterEvent(EventKey::ExitGameMode,
+                                  EventListener::Of(this, &UIGameProcess::OnExitGameMode));
     EventManager::UnregisterEvent(EventKey::UpdateGameModePro,
                                   EventListener::Of(this, &UIGameProcess::OnUpdateGameModePro));
 }

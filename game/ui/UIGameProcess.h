@@ -24,7 +24,7 @@ public:
     static constexpr float kMoveTime = 1.0f;
 
     // Scene references set by the panel template.
-    platform::Ref<platform::GameObject> root;  // the strip's container; shown on the first step
+    platform::Ref<platform::GameObject> root;       // the strip's container; shown on the first step
     platform::Ref<platform::GameObject> intiPos;    // where new items wait, hidden
     platform::Ref<platform::GameObject> centerPos;  // the current item's slot
     std::vector<platform::Ref<platform::GameObject>> leftPos;   // done items, one slot each in order
@@ -32,12 +32,12 @@ public:
     bool onecOpen = false;
     platform::Ref<platform::GameObject> itemParent;
     std::shared_ptr<platform::Template> item;  // the item template
-    platform::Ref<platform::GameObject> BG;  // shown only with more than one item
+    platform::Ref<platform::GameObject> BG;    // shown only with more than one item
 
     std::vector<platform::Ref<UIProcessItem>> UIProcessItems;  // in step order
     std::vector<platform::Ref<UIProcessItem>> DoneList;        // in finishing order
     platform::Ref<UIProcessItem> enterItem;
-    std::vector<platform::Ref<UIProcessItem>> NoEnterList;     // not entered yet, in step order
+    std::vector<platform::Ref<UIProcessItem>> NoEnterList;  // not entered yet, in step order
 
     const std::shared_ptr<Gamelevel>& CurLevelData() const;
 

@@ -40,8 +40,11 @@ void UIHall::Start() {
     EventManager::PostEvent(EventKey::CreateHall, nullptr, true);
     CameraControl::Instance()->DoCameraConfig(ESceneType::UIHall);
     UIPanelData = std::make_unique<TavoBasic::UI::UIPanelData>(transform());
-    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) { OnClick(button, name); };
-    UIPanelTools::Require(*UIPanelData, kPanel, {kStart, kOpenMenu}, {"Game_Gold", "Game_Coupon", "Game_Star"});
+    UIPanelData->OnClick = [this](platform::GameObject* button, const std::string& name) {
+        OnClick(button, name);
+    };
+    UIPanelTools::Require(*UIPanelData, kPanel, {kStart, kOpenMenu},
+                          {"Game_Gold", "Game_Coupon", "Game_Star"});
     OnAccountUpdates(nullptr);
     EventManager::RegisterEvent(EventKey::AccountUpdates, EventListener::Of(this, &UIHall::OnAccountUpdates));
     if (UIPanelTools::Require(menuRoot.Get(), kPanel, "menuRoot")) menuRoot->SetActive(false);
@@ -52,7 +55,8 @@ void UIHall::Start() {
 void UIHall::Update() { ViewAnimUpdate(); }
 
 void UIHall::OnDestroy() {
-    EventManager::UnregisterEvent(EventKey::AccountUpdates, EventListener::Of(this, &UIHall::OnAccountUpdates));
+    EventManager::UnregisterEvent(EventKey::AccountUpdates,
+                                  EventListener::Of(this, &UIHall::OnAccountUpdates));
     UIPanelData.reset();
 }
 
@@ -63,7 +67,8 @@ void UIHall::OnAccountUpdates(EventMessageArgs*) {
     const std::pair<const char*, int32_t> shown[] = {
         {"Game_Gold", account->Gold}, {"Game_Coupon", account->Coupon}, {"Game_Star", account->Star}};
     for (const auto& [name, value] : shown)
-        if (platform::Text* text = UIPanelTools::Find(UIPanelData->Texts, name)) text->SetText("$" + std::to_string(value));
+        if (platform::Text* text = UIPanelTools::Find(UIPanelData->Texts, name))
+            text->SetText("$" + std::to_string(value));
 }
 
 void UIHall::OnClick(platform::GameObject* button, const std::string& name) {

@@ -3,10 +3,9 @@
 // closes the hall. A hidden entry (five quick taps on the version label) opens the debug panel.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec3.hpp>
 
 #include "framework/ui/UIBase.h"
 #include "platform/core/Ref.h"

@@ -18,14 +18,14 @@ namespace {
 constexpr const char* kDialogTitle = "UI";
 
 void Missing(std::string_view panel, std::string_view kind, std::string_view name) {
-    Util::EditorDisplayDialog(std::string(panel) + ": the template has no " + std::string(kind) + " \"" +
-                                  std::string(name) + "\"",
-                              kDialogTitle, nullptr, nullptr);
+    Util::EditorDisplayDialog(
+        std::string(panel) + ": the template has no " + std::string(kind) + " \"" + std::string(name) + "\"",
+        kDialogTitle, nullptr, nullptr);
 }
 
 template <class T>
-void RequireAll(const std::map<std::string, platform::Ref<T>>& widgets, std::string_view panel, std::string_view kind,
-                std::initializer_list<const char*> names) {
+void RequireAll(const std::map<std::string, platform::Ref<T>>& widgets, std::string_view panel,
+                std::string_view kind, std::initializer_list<const char*> names) {
     for (const char* name : names)
         if (!UIPanelTools::Find(widgets, name)) Missing(panel, kind, name);
 }
@@ -33,7 +33,8 @@ void RequireAll(const std::map<std::string, platform::Ref<T>>& widgets, std::str
 }  // namespace
 
 void UIPanelTools::Require(const TavoBasic::UI::UIPanelData& data, std::string_view panel,
-                           std::initializer_list<const char*> buttons, std::initializer_list<const char*> texts,
+                           std::initializer_list<const char*> buttons,
+                           std::initializer_list<const char*> texts,
                            std::initializer_list<const char*> sliders) {
     RequireAll(data.Buttons, panel, "button", buttons);
     RequireAll(data.Texts, panel, "text", texts);
@@ -54,10 +55,11 @@ platform::Camera* UIPanelTools::ConversionCamera(const platform::GameObject& obj
     return canvas->eventCamera();
 }
 
-bool UIPanelTools::PlaceMarker(platform::RectTransform& area, platform::GameObject& marker, glm::vec2 screenPoint) {
+bool UIPanelTools::PlaceMarker(platform::RectTransform& area, platform::GameObject& marker,
+                               glm::vec2 screenPoint) {
     glm::vec2 local;
-    if (!platform::RectTransformUtility::ScreenPointToLocalPointInRectangle(area, screenPoint,
-                                                                            ConversionCamera(area.gameObject()), local)) {
+    if (!platform::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            area, screenPoint, ConversionCamera(area.gameObject()), local)) {
         marker.SetActive(false);
         return false;
     }

@@ -2,13 +2,12 @@
 // widgets a panel template lacks, placing a marker under a screen point, and the panels' shake.
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/core/Ref.h"
 
@@ -33,7 +32,8 @@ struct UIPanelTools {
     // A content warning ("<panel>: the template has no <kind> \"<name>\"") for every name the binder
     // lacks. The panel carries on without them.
     static void Require(const TavoBasic::UI::UIPanelData& data, std::string_view panel,
-                        std::initializer_list<const char*> buttons, std::initializer_list<const char*> texts = {},
+                        std::initializer_list<const char*> buttons,
+                        std::initializer_list<const char*> texts = {},
                         std::initializer_list<const char*> sliders = {});
     // The same for a scene reference the template sets on the panel (`what` names the field).
     static bool Require(const void* reference, std::string_view panel, std::string_view what);
@@ -45,7 +45,8 @@ struct UIPanelTools {
     // Moves `marker` (a child of `area`) to the local point of `area` under `screenPoint`. When the
     // point cannot be converted the marker is hidden and false is returned; otherwise its
     // visibility is left as it is.
-    static bool PlaceMarker(platform::RectTransform& area, platform::GameObject& marker, glm::vec2 screenPoint);
+    static bool PlaceMarker(platform::RectTransform& area, platform::GameObject& marker,
+                            glm::vec2 screenPoint);
 
     // The panels' attention shake: from the current scale, 1 s, strength 0.25, vibrato 8, randomness
     // 90, fading out, played as a from-tween so it ends at rest.

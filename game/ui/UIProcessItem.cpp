@@ -17,7 +17,8 @@ constexpr float kGrowTime = 0.5f;
 
 platform::Ref<platform::Image> ChildImage(platform::Transform& root, const char* name) {
     platform::Transform* child = root.FindDeep(name);
-    return platform::Ref<platform::Image>(child ? child->gameObject().GetComponent<platform::Image>() : nullptr);
+    return platform::Ref<platform::Image>(child ? child->gameObject().GetComponent<platform::Image>()
+                                                : nullptr);
 }
 
 void Show(const platform::Ref<platform::Image>& image, bool shown) {
@@ -49,8 +50,9 @@ void UIProcessItem::InitData(const LevelConfig& level, bool) {
     ::GameConfig* config = GameIo::GameConfig();
     const auto mode = static_cast<size_t>(level.GameMode());
     if (!config || mode >= config->ModeIcon.size()) {
-        Util::EditorDisplayDialog("the game configuration has no step icon for procedure " + std::to_string(mode),
-                                  "UIProcessItem", nullptr, nullptr);
+        Util::EditorDisplayDialog(
+            "the game configuration has no step icon for procedure " + std::to_string(mode), "UIProcessItem",
+            nullptr, nullptr);
         return;
     }
     if (auto texture = config->ModeIcon[mode].Get()) icon->SetSprite(platform::Sprite::Create(texture));
@@ -90,6 +92,7 @@ void UIProcessItem::SetState(int state) {
                 platform::Tweens::Scale(t, 1.25f, kGrowTime).SetRelative().From(true);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -28,7 +28,9 @@ PhoneLocalData& UISet::LocalData() const { return GameIo::PhoneData()->LocalData
 
 void UISet::Awake() {
     panleData = std::make_unique<TavoBasic::UI::UIPanelData>(transform());
-    panleData->OnClick = [this](platform::GameObject* button, const std::string& name) { OnClick(button, name); };
+    panleData->OnClick = [this](platform::GameObject* button, const std::string& name) {
+        OnClick(button, name);
+    };
     UIPanelTools::Require(*panleData, kPanel, {"shake", "music", "ads"});
     RefreshView();
 }
@@ -40,8 +42,10 @@ void UISet::OnDestroy() {
 
 void UISet::OnClick(platform::GameObject*, const std::string& name) {
     PhoneLocalData& data = LocalData();
-    if (name == "shake") data.Shake = !data.Shake;
-    else if (name == "music") data.Music = !data.Music;
+    if (name == "shake")
+        data.Shake = !data.Shake;
+    else if (name == "music")
+        data.Music = !data.Music;
     RefreshView();
 }
 

@@ -95,9 +95,12 @@ void UIWG::OnInputEndEdit(const std::string& text) {
 void UIWG::OnDropdown(int index) { platform::Log::Error(std::to_string(index)); }
 
 void UIWG::OnClick(platform::GameObject*, const std::string& name) {
-    if (name == "shake") PlaySelected();
-    else if (name == "Haptic") Toggle(Haptic.Get());
-    else if (name == "Game") Toggle(Game.Get());
+    if (name == "shake")
+        PlaySelected();
+    else if (name == "Haptic")
+        Toggle(Haptic.Get());
+    else if (name == "Game")
+        Toggle(Game.Get());
 }
 
 void UIWG::HapticTest() {

@@ -26,8 +26,8 @@ public:
     std::unique_ptr<TavoBasic::UI::UIPanelData> Panel;
     platform::Ref<platform::GameObject> Haptic;  // the group the "Haptic" button shows and hides
     platform::Ref<platform::GameObject> Game;    // the group the "Game" button shows and hides
-    float cd = 0.0f;    // repeat interval
-    float time = 0.0f;  // game time of the next repeated haptic
+    float cd = 0.0f;                             // repeat interval
+    float time = 0.0f;                           // game time of the next repeated haptic
 
     UIWG();
     ~UIWG() override;

@@ -160,6 +160,14 @@ void Engine::RemoveSystem(int id) {
     }
 }
 
+void Engine::SetClock(std::shared_ptr<Clock> clock) {
+    assert(clock && !clock->Simulated() && "a caller's clock is read, never advanced");
+    assert(m_FrameCount == 0 && "set the clock before the first frame");
+    m_Clock = std::move(clock);
+    m_LastClock = m_Clock->Now();
+    m_Realtime = 0.0;
+}
+
 void Engine::RunSystems(SystemPhase phase) {
     const SystemList list = m_Systems[static_cast<int>(phase)];
     for (const SystemEntry& e : *list) Guard("system", nullptr, e.fn);
@@ -178,7 +186,8 @@ void Engine::Step() {
         unscaled = std::clamp(now - m_LastClock, 0.0, kMaxRealDelta);
         m_LastClock = now;
     }
-    m_Realtime = m_Clock->Now();
+    // One reading per frame: the frame's real time is the reading its length was taken from.
+    m_Realtime = m_LastClock;
     m_UnscaledDelta = unscaled;
     m_Delta = m_Paused ? 0.0 : unscaled * m_TimeScale;
     m_Time += m_Delta;
@@ -605,16 +614,19 @@ void Engine::ProcessDestroys() {
             if (Component* c = ref.Get()) DestroyComponentNow(*c);
         std::vector<Ref<GameObject>> objects;
         objects.swap(m_DestroyObjects);
-        bool any = false;
+        std::vector<Transform*> roots;
         for (auto& ref : objects)
             if (GameObject* o = ref.Get()) {
                 DestroyNow(*o);
-                any = true;
+                roots.push_back(&o->m_Transform);
             }
-        if (any)
+        if (!roots.empty()) {
+            // Detached together, before their memory goes: one sweep of each parent's child list.
+            Transform::DetachForDestroy(roots);
             m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
                                            [](const std::unique_ptr<GameObject>& o) { return !o->m_Life->alive; }),
                             m_Objects.end());
+        }
     }
 }
 
@@ -656,7 +668,7 @@ void Engine::DestroyNow(GameObject& root) {
         for (auto& c : o->m_Components) c->m_Life->alive = false;
         o->m_Life->alive = false;
     }
-    root.m_Transform.DetachForDestroy();
+    // The root leaves its parent's child list with the pass's other roots (ProcessDestroys).
 }
 
 // ---- search and scenes ----

@@ -129,6 +129,10 @@ public:
     bool inFixedTimeStep() const { return m_InFixedStep; }
     bool inEndOfFramePass() const { return m_InEndOfFramePass; }
     Clock& clock() { return *m_Clock; }
+    // Before the first frame: a clock of the caller's in place of the one the options chose, read
+    // once per frame like the real clock (a replay of a recorded run's frame times). It must not be
+    // Simulated(): it is read, never advanced.
+    void SetClock(std::shared_ptr<Clock> clock);
 
     // Pause notification: freezes game time and calls OnApplicationPause on every component.
     void SetPaused(bool paused);
@@ -228,7 +232,7 @@ private:
     EngineOptions m_Options;
     uint64_t m_RunId;
     Engine* m_Previous = nullptr;
-    std::unique_ptr<Clock> m_Clock;
+    std::shared_ptr<Clock> m_Clock;
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<std::unique_ptr<Scene>> m_Scenes;

@@ -79,11 +79,15 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return true;
 }
 
-void Transform::DetachForDestroy() {
-    if (!m_Parent) return;
-    auto& siblings = m_Parent->m_Children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    m_Parent = nullptr;
+void Transform::DetachForDestroy(const std::vector<Transform*>& roots) {
+    std::vector<Transform*> parents;
+    for (Transform* root : roots)
+        if (root->m_Parent) parents.push_back(root->m_Parent);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* parent : parents)
+        std::erase_if(parent->m_Children, [](Transform* child) { return !child->gameObject().Life()->alive; });
+    for (Transform* root : roots) root->m_Parent = nullptr;
 }
 
 Transform* Transform::Find(std::string_view path) const {

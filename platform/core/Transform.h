@@ -78,8 +78,11 @@ public:
     void Translate(const glm::vec3& delta, bool worldSpace = true);
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
-    // Engine use: detaches from the parent without touching local values.
-    void DetachForDestroy();
+    // Engine use, once per destruction pass: detaches every root of a destroyed tree from its parent
+    // without touching local values. Each parent's child list is compacted once, whatever the number
+    // of its children that go, so destroying many siblings costs as much as destroying many roots.
+    // The roots' objects must already read as destroyed.
+    static void DetachForDestroy(const std::vector<Transform*>& roots);
 
 private:
     GameObject* m_Owner;

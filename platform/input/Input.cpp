@@ -36,6 +36,7 @@ struct InputState {
     std::vector<int> ignored;            // fingers dropped while multi-touch is off
     std::vector<Touch> touches;
     bool multiTouch = true;
+    std::function<void(int64_t, const PointerEvent&)> observer;
 
     int primaryId = -1;  // -1: no finger is the pointer
     bool down = false, held = false, up = false;
@@ -122,11 +123,14 @@ void InputState::Sample(Engine& engine) {
 
     std::vector<PointerEvent> events = std::move(deferred);
     deferred.clear();
+    const size_t carried = events.size();
     events.insert(events.end(), queued.begin(), queued.end());
     queued.clear();
     // A copy: a source may remove itself while polled.
     const auto polled = sources;
     for (const auto& source : polled) source->Poll(engine.realtimeSinceStartup(), engine.frameCount(), events);
+    if (observer)
+        for (size_t i = carried; i < events.size(); ++i) observer(engine.frameCount(), events[i]);
 
     std::vector<int> changed;
     for (const PointerEvent& e : events) Apply(e, changed, deferred);
@@ -209,6 +213,10 @@ void Input::RemoveSource(const std::shared_ptr<InputSource>& source) {
     s.erase(std::remove(s.begin(), s.end(), source), s.end());
 }
 void Input::PushEvent(const PointerEvent& event) { State().queued.push_back(event); }
+
+void Input::SetEventObserver(std::function<void(int64_t, const PointerEvent&)> observer) {
+    State().observer = std::move(observer);
+}
 
 void Input::Install() { State(); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     // Queues an event for the next sampling (the windowed app's event pump calls this). Positions are
     // bottom-left based: a window system that counts y from the top passes height - 1 - y.
     static void PushEvent(const PointerEvent& event);
+
+    // Sees every event of the current engine's input as a sampling takes it in (queued ones first,
+    // then each source's, in order), with the frame it is sampled in; an event carried over to a
+    // later frame is not seen twice. Recording a run's input goes through it. Null removes it.
+    static void SetEventObserver(std::function<void(int64_t frame, const PointerEvent& event)> observer);
 
     // Registers the sampling system on the current engine (idempotent).
     static void Install();

@@ -1,16 +1,10 @@
-// Console log, hook list and stack capture (Boost.Stacktrace's backtrace backend gives file and line).
+// Console log, hook list and the hooks' lazily captured stack traces.
 #include "platform/log/Log.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <sstream>
-
-#ifndef BOOST_STACKTRACE_LINK
-#define BOOST_STACKTRACE_LINK
-#endif
-#include <boost/stacktrace.hpp>
 
 namespace platform {
 namespace {
@@ -46,30 +40,22 @@ const char* LogLevelName(LogLevel level) {
 }
 
 std::vector<StackFrame> CaptureStack(int skip, int maxFrames) {
-    boost::stacktrace::stacktrace trace(static_cast<std::size_t>(skip + 1), static_cast<std::size_t>(maxFrames));
-    std::vector<StackFrame> frames;
-    frames.reserve(trace.size());
-    for (const auto& frame : trace) {
-        StackFrame out;
-        out.function = frame.name();
-        out.file = frame.source_file();
-        out.line = static_cast<int>(frame.source_line());
-        frames.push_back(std::move(out));
-    }
-    return frames;
+    return StackTrace::Capture(skip + 1, maxFrames).Frames();
 }
 
-std::string StackTraceText(int skip, int maxFrames) {
-    std::ostringstream text;
-    for (const StackFrame& frame : CaptureStack(skip + 1, maxFrames)) {
-        text << (frame.function.empty() ? "?" : frame.function);
-        if (!frame.file.empty()) text << " at " << frame.file << ":" << frame.line;
-        text << "\n";
+std::string StackTraceText(int skip, int maxFrames) { return StackTrace::Capture(skip + 1, maxFrames).Text(); }
+
+const StackTrace& LogStack::Capture() const {
+    if (!m_Captured) {
+        m_Trace = StackTrace::CaptureFrom(m_CallerReturn);
+        m_Captured = true;
     }
-    return text.str();
+    return m_Trace;
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+// Not inlined, so that its return address is in the code that logged (Info, Warning and Error are
+// inline).
+__attribute__((noinline)) void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
     if (!state.enabled.load() || static_cast<int>(level) < state.filter.load()) return;
     std::shared_ptr<const std::vector<HookEntry>> hooks;
@@ -82,7 +68,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     if (hooks->empty()) return;
     const std::string text(message);
-    const std::string trace = StackTraceText(1);
+    const LogStack trace(__builtin_return_address(0));
     for (const HookEntry& entry : *hooks) entry.hook(text, trace, level);
 }
 
@@ -94,6 +80,11 @@ int Log::AddHook(Hook hook) {
     next->push_back({id, std::move(hook)});
     state.hooks = std::move(next);
     return id;
+}
+
+int Log::AddHook(TextHook hook) {
+    return AddHook(Hook([hook = std::move(hook)](const std::string& message, const LogStack& stackTrace,
+                                                 LogLevel level) { hook(message, stackTrace.Text(), level); }));
 }
 
 void Log::RemoveHook(int id) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <filesystem>
 
 #include "platform/log/Log.h"
 
@@ -42,6 +43,79 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::~KeyValueStore() { Close(); }
 
+namespace {
+
+enum class FileKind { Empty, Ours, OursUnmarked, Foreign };
+
+// Looks at an existing file through a read-only connection that never checkpoints, so nothing a
+// foreign program keeps there changes, then says whose it is. `why` explains a Foreign verdict.
+FileKind Inspect(const std::string& path, std::string& why) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        return FileKind::Foreign;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check.Ok() || sqlite3_step(check.Get()) != SQLITE_ROW) {
+            why = sqlite3_errmsg(db);
+            return FileKind::Foreign;
+        }
+        const unsigned char* verdict = sqlite3_column_text(check.Get(), 0);
+        if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
+            why = "the file is damaged";
+            return FileKind::Foreign;
+        }
+    }
+    Statement mark(db, "PRAGMA application_id");
+    if (!mark.Ok() || sqlite3_step(mark.Get()) != SQLITE_ROW) {
+        why = sqlite3_errmsg(db);
+        return FileKind::Foreign;
+    }
+    const int64_t id = sqlite3_column_int64(mark.Get(), 0);
+    if (id == KeyValueStore::kApplicationId) return FileKind::Ours;
+    if (id != 0) {
+        why = "the file belongs to another program (application id " + std::to_string(id) + ")";
+        return FileKind::Foreign;
+    }
+    // Unmarked: ours only if it holds nothing but our kv table of our shape (stores made before the
+    // mark existed), or nothing at all.
+    Statement objects(db, "SELECT tbl_name FROM sqlite_master");
+    if (!objects.Ok()) {
+        why = sqlite3_errmsg(db);
+        return FileKind::Foreign;
+    }
+    bool any = false;
+    while ((rc = sqlite3_step(objects.Get())) == SQLITE_ROW) {
+        const unsigned char* table = sqlite3_column_text(objects.Get(), 0);
+        if (!table || std::string(reinterpret_cast<const char*>(table)) != "kv") {
+            why = "the file is not a store of this program";
+            return FileKind::Foreign;
+        }
+        any = true;
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        return FileKind::Foreign;
+    }
+    if (!any) return FileKind::Empty;
+    Statement shape(db, "SELECT key, kind, value FROM kv LIMIT 0");
+    if (!shape.Ok()) {
+        why = "the file is not a store of this program";
+        return FileKind::Foreign;
+    }
+    return FileKind::OursUnmarked;
+}
+
+}  // namespace
+
 bool KeyValueStore::Open(const std::string& path, std::string* error) {
     Close();
     std::string message;
@@ -56,6 +130,25 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
         if (error) *error = message;
         return false;
     };
+
+    // Nothing is written to a file before it is known to be ours: an absent or empty file is made
+    // ours, a file with our mark is opened, and anything else is reported and left as it is.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (exists && std::filesystem::is_directory(path, ec)) return fail("it is a folder");
+    const bool empty = !exists || (std::filesystem::file_size(path, ec) == 0 && !ec &&
+                                   !std::filesystem::exists(path + "-wal", ec));
+    bool needsMark = true;
+    if (!empty) {
+        std::string why;
+        switch (Inspect(path, why)) {
+            case FileKind::Foreign: return fail(why);
+            case FileKind::Ours: needsMark = false; break;
+            case FileKind::OursUnmarked:
+            case FileKind::Empty: break;
+        }
+    }
+
     m_Path = path;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -64,24 +157,9 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 2000);
     if (sqlite3_db_readonly(m_Db, "main") == 1) return fail("the file is read-only");
-
-    // Read before anything writes: a damaged or foreign file fails here and is left as it is.
     {
         Statement probe(m_Db, "SELECT count(*) FROM sqlite_master");
         if (!probe.Ok() || sqlite3_step(probe.Get()) != SQLITE_ROW) return fail(sqlite3_errmsg(m_Db));
-    }
-    {
-        Statement check(m_Db, "PRAGMA quick_check");
-        if (!check.Ok() || sqlite3_step(check.Get()) != SQLITE_ROW) return fail(sqlite3_errmsg(m_Db));
-        const unsigned char* verdict = sqlite3_column_text(check.Get(), 0);
-        if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") return fail("the file is damaged");
-    }
-    {
-        // An existing kv table must have our shape; a foreign one is not ours to change.
-        Statement shape(m_Db, "SELECT key, kind, value FROM kv LIMIT 0");
-        Statement exists(m_Db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'");
-        bool hasTable = exists.Ok() && sqlite3_step(exists.Get()) == SQLITE_ROW;
-        if (hasTable && !shape.Ok()) return fail("the file is not a store of this program");
     }
     {
         Statement journal(m_Db, "PRAGMA journal_mode=WAL");
@@ -89,9 +167,13 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
     }
     // NORMAL is enough under WAL: a killed process loses nothing committed; only a power cut may
     // lose the last commits, never consistency.
-    if (!Exec("PRAGMA synchronous=NORMAL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)")) {
-        return fail(sqlite3_errmsg(m_Db));
+    const std::string markSql = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec("BEGIN IMMEDIATE") ||
+        !Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)") ||
+        (needsMark && !Exec(markSql.c_str())) || !Exec("COMMIT")) {
+        std::string why = sqlite3_errmsg(m_Db);
+        Exec("ROLLBACK");
+        return fail(why);
     }
     if (sqlite3_prepare_v2(m_Db, "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)", -1, &m_PutStmt,
                            nullptr) != SQLITE_OK ||

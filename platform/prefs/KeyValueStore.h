@@ -28,13 +28,18 @@ struct StoreEntry {
 // values in memory only. Not thread-safe: use from one thread.
 class KeyValueStore {
 public:
+    // The mark (SQLite's application id) every store of ours carries; a file without it is opened only
+    // when it is empty or an unmarked store of ours from before the mark, which then gets it.
+    static constexpr int32_t kApplicationId = 0x53414C4E;  // "SALN"
+
     KeyValueStore();
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Opens or creates the file and loads it. On failure (a damaged or foreign file, a folder that
-    // cannot be written) logs an error naming the file, leaves the file untouched and goes on in
+    // Opens or creates the file and loads it. Only an absent or empty file, or one carrying our mark,
+    // is opened. On failure (a damaged file, another program's database, a folder that cannot be
+    // written) logs an error naming the file, leaves the file byte for byte as it was and goes on in
     // memory with no values; returns false and sets *error.
     bool Open(const std::string& path, std::string* error = nullptr);
     // Closes the file; the store is then empty and in memory.

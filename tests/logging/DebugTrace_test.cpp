@@ -93,6 +93,25 @@ TEST_F(DebugTraceTest, OnlyTheOutermostFramesAreWritten) {
     EXPECT_EQ(std::string::npos, text.find("platform.Log.Write")) << text;
 }
 
+// Frames are looked up after capture: the code that logged is named, with the line of its call.
+TEST_F(DebugTraceTest, FramesNameTheCodeThatLoggedWithItsLine) {
+    DebugTrace& trace = DebugTrace::Instance();
+    trace.SetLogOptions(true, 0, platform::LogLevel::Info, false);
+    trace.StartTrace();
+    std::string path = trace.FilePath();
+    const int line = __LINE__ + 1;
+    platform::Log::Error("located");
+    trace.CloseTrace();
+    std::string text = Read(path);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(
+        text, found, std::regex(R"(at \[DebugTraceTest_FramesNameTheCodeThatLoggedWithItsLine_Test\.TestBody\.Line:(\d+)\])")))
+        << text;
+    // A return address may fall on the statement after the call.
+    const int written = std::stoi(found[1].str());
+    EXPECT_TRUE(written == line || written == line + 1) << written << " for " << line;
+}
+
 TEST_F(DebugTraceTest, DisabledLogCreatesNoFile) {
     DebugTrace& trace = DebugTrace::Instance();
     trace.SetLogOptions(false, 0, platform::LogLevel::Info, false);

@@ -17,11 +17,13 @@ TEST(LogWriteOut, WriterReceivesEveryMessageInOrderPerThread) {
     std::mutex mutex;
     std::vector<LogWriteOut::LogItem> written;
     std::thread::id writerThread;
-    auto writer = LogWriteOut::Create([&](const LogWriteOut::LogItem& item) {
-        std::lock_guard lock(mutex);
-        writerThread = std::this_thread::get_id();
-        written.push_back(item);
-    });
+    auto writer = LogWriteOut::Create(
+        [&](const LogWriteOut::LogItem& item) {
+            std::lock_guard lock(mutex);
+            writerThread = std::this_thread::get_id();
+            written.push_back(item);
+        },
+        true);
     constexpr int kThreads = 4;
     constexpr int kPerThread = 40;
     std::vector<std::thread> threads;
@@ -49,6 +51,22 @@ TEST(LogWriteOut, WriterReceivesEveryMessageInOrderPerThread) {
         EXPECT_FALSE(item.stackTrace.empty());
     }
     EXPECT_FALSE(writer->IsOpen.load());
+    // The kept trace is the logging thread's, looked up here: it shows the lambda that logged.
+    EXPECT_NE(written.front().stackTrace.Text().find("lambda"), std::string::npos) << written.front().stackTrace.Text();
+}
+
+// Traces are kept only when asked for: the queue's own file writes none.
+TEST(LogWriteOut, KeepsNoTraceUnlessAsked) {
+    platform::Log::SetConsole(false);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        auto writer = LogWriteOut::Create(nullptr, keep);
+        platform::Log::Info("one");
+        std::vector<LogWriteOut::LogItem> items = writer->TakeItems();
+        writer->Release();
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(items[0].stackTrace.empty(), !keep);
+    }
 }
 
 TEST(LogWriteOut, ReleaseIsIdempotentAndStopsCollecting) {
@@ -78,8 +96,9 @@ TEST(LogWriteOut, QueueIsBoundedDroppingTheOldest) {
     auto writer = LogWriteOut::Create();
     writer->Release();  // unhooked: only direct calls below reach it
     writer->IsOpen.store(true);
+    const platform::LogStack noTrace(nullptr);
     for (std::size_t i = 0; i < LogWriteOut::kMaxQueued + 5; ++i) {
-        writer->OnLogMessageThread(std::to_string(i), "", platform::LogLevel::Info);
+        writer->OnLogMessageThread(std::to_string(i), noTrace, platform::LogLevel::Info);
     }
     std::vector<LogWriteOut::LogItem> items = writer->TakeItems();
     ASSERT_EQ(LogWriteOut::kMaxQueued, items.size());
@@ -92,7 +111,7 @@ TEST(LogWriteOut, FileSinkAppendsLines) {
     std::remove(path.c_str());
     auto sink = LogWriteOut::FileSink(path);
     ASSERT_TRUE(sink);
-    sink(LogWriteOut::LogItem{"hello", "", platform::LogLevel::Error, std::chrono::system_clock::now()});
+    sink(LogWriteOut::LogItem{"hello", {}, platform::LogLevel::Error, std::chrono::system_clock::now()});
     sink = nullptr;  // closes the file
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(nullptr, file);

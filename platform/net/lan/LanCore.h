@@ -13,6 +13,7 @@
 #include <asio.hpp>
 
 #include "platform/net/lan/LanHandlerTable.h"
+#include "platform/net/lan/LanServer.h"
 #include "platform/net/lan/LanStream.h"
 
 namespace platform::net {
@@ -49,13 +50,23 @@ struct LanServerCore : std::enable_shared_from_this<LanServerCore> {
     std::atomic<bool> listening{false};
     std::atomic<int> port{0};
 
-    mutable std::mutex mutex;  // guards the connection maps below
-    std::map<int, std::shared_ptr<LanStream>> remotes;
+    mutable std::mutex mutex;  // guards the connection maps and the limits below
+    struct Remote {
+        std::shared_ptr<LanStream> stream;
+        std::string source;
+        bool vouched = false;
+    };
+    std::map<int, Remote> remotes;  // ids grow with age, so the first entries are the oldest
+    LanServerLimits limits;
     std::weak_ptr<LanClientCore> local;
     bool localConnected = false;
     int nextId = 1;
 
     void Accept();
+    int CountLocked(const std::string& source) const;
+    bool HasRoomLocked(const std::string& source) const;
+    // Closes nothing itself: returns the connection to close (already forgotten) when that makes room.
+    std::shared_ptr<LanStream> MakeRoomLocked(const std::string& source);
     // Transport thread.
     void Notice(int connectionId, int16_t type, int errorCode = 0);
     void DeliverFromLocal(int16_t type, const std::vector<uint8_t>& payload);

@@ -1,6 +1,7 @@
 // LanDiscovery: the UDP sender and listener, each on a thread of its own.
 #include "platform/net/lan/LanDiscovery.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -38,7 +39,8 @@ struct LanDiscovery::Impl {
         socket->async_receive_from(asio::buffer(buffer), sender, [this](const asio::error_code& error, std::size_t size) {
             if (closed || error == asio::error::operation_aborted || error == asio::error::bad_descriptor) return;
             if (!error && size <= kMaxBroadcastData) {
-                onHeard({sender.address().to_string(), std::string(reinterpret_cast<const char*>(buffer.data()), size)});
+                onHeard({sender.address().to_string(), std::string(reinterpret_cast<const char*>(buffer.data()), size),
+                         sender.port()});
             }
             ReceiveLoop();
         });
@@ -67,11 +69,19 @@ bool LanDiscovery::Initialize(const LanDiscoverySettings& settings) {
             return false;
         }
     }
-    if (settings.broadcastPort <= 0 || settings.broadcastPort > 65535) {
-        Log::Error("LAN discovery: bad port " + std::to_string(settings.broadcastPort));
+    if (settings.broadcastPort <= 0 || settings.broadcastPort > 65535 || settings.advertisedPort < 0 ||
+        settings.advertisedPort > 65535) {
+        Log::Error("LAN discovery: bad port " + std::to_string(settings.broadcastPort) + " or " +
+                   std::to_string(settings.advertisedPort));
         return false;
     }
+    if (IsRunning()) return false;  // the threads read the settings while they run
     m_Settings = settings;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_MaxHosts = std::max<std::size_t>(1, settings.maxHosts);
+        m_ForgetAfter = settings.forgetAfter;
+    }
     m_Initialized = true;
     return true;
 }
@@ -88,7 +98,18 @@ bool LanDiscovery::StartAsServer() {
     impl->socket.emplace(impl->thread->Io());
     impl->socket->open(asio::ip::udp::v4(), error);
     if (!error) impl->socket->set_option(asio::socket_base::broadcast(true), error);
-    if (!error) impl->socket->bind({asio::ip::make_address_v4(m_Settings.sendFromAddress), 0}, error);
+    const auto from = asio::ip::make_address_v4(m_Settings.sendFromAddress);
+    if (!error && m_Settings.advertisedPort > 0) {
+        impl->socket->bind({from, static_cast<uint16_t>(m_Settings.advertisedPort)}, error);
+        if (error) {
+            Log::Warning("LAN discovery: cannot broadcast from port " + std::to_string(m_Settings.advertisedPort) + " (" +
+                         error.message() + "); listeners will see another port");
+            error.clear();
+            impl->socket->bind({from, 0}, error);
+        }
+    } else if (!error) {
+        impl->socket->bind({from, 0}, error);
+    }
     if (error) {
         Log::Error("LAN discovery: cannot broadcast from " + m_Settings.sendFromAddress + ": " + error.message());
         impl->Close();
@@ -109,6 +130,7 @@ bool LanDiscovery::StartAsClient() {
     {
         std::lock_guard lock(m_Mutex);
         m_Received.clear();
+        m_Overflowed = 0;
     }
     auto impl = std::make_unique<Impl>();
     asio::error_code error;
@@ -130,13 +152,7 @@ bool LanDiscovery::StartAsClient() {
         impl->Close();
         return false;
     }
-    impl->onHeard = [this](LanBroadcastResult result) {
-        {
-            std::lock_guard lock(m_Mutex);
-            m_Received[result.fromAddress] = result;
-        }
-        if (OnReceivedBroadcast) OnReceivedBroadcast(result);
-    };
+    impl->onHeard = [this](LanBroadcastResult result) { OnHeard(std::move(result)); };
     asio::post(impl->thread->Io(), [raw = impl.get()] { raw->ReceiveLoop(); });
     m_Impl = std::move(impl);
     m_Role = 2;
@@ -154,14 +170,47 @@ bool LanDiscovery::IsRunning() const { return m_Role != 0; }
 bool LanDiscovery::IsServer() const { return m_Role == 1; }
 bool LanDiscovery::IsClient() const { return m_Role == 2; }
 
+void LanDiscovery::ForgetStaleLocked(std::chrono::steady_clock::time_point now) const {
+    std::erase_if(m_Received, [&](const auto& entry) { return now - entry.second.at > m_ForgetAfter; });
+}
+
+void LanDiscovery::OnHeard(LanBroadcastResult result) {
+    {
+        std::lock_guard lock(m_Mutex);
+        const auto now = std::chrono::steady_clock::now();
+        auto it = m_Received.find(result.fromAddress);
+        if (it == m_Received.end()) {
+            if (m_Received.size() >= m_MaxHosts) ForgetStaleLocked(now);
+            if (m_Received.size() >= m_MaxHosts) {
+                // Hosts already listed keep their place; a flood of new senders only counts here.
+                ++m_Overflowed;
+                return;
+            }
+            m_Received.emplace(result.fromAddress, Heard{result, now});
+        } else {
+            it->second = {result, now};
+        }
+    }
+    if (OnReceivedBroadcast) OnReceivedBroadcast(result);
+}
+
 std::map<std::string, LanBroadcastResult> LanDiscovery::BroadcastsReceived() const {
     std::lock_guard lock(m_Mutex);
-    return m_Received;
+    ForgetStaleLocked(std::chrono::steady_clock::now());
+    std::map<std::string, LanBroadcastResult> out;
+    for (const auto& [address, heard] : m_Received) out.emplace(address, heard.result);
+    return out;
 }
 
 std::size_t LanDiscovery::BroadcastCount() const {
     std::lock_guard lock(m_Mutex);
+    ForgetStaleLocked(std::chrono::steady_clock::now());
     return m_Received.size();
+}
+
+std::size_t LanDiscovery::Overflowed() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Overflowed;
 }
 
 }  // namespace platform::net

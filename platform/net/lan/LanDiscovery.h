@@ -20,12 +20,20 @@ struct LanDiscoverySettings {
     std::string listenAddress = "127.255.255.255";
     // Source address of a host's broadcasts: the address listeners will report for it.
     std::string sendFromAddress = "127.0.0.1";
+    // Source port of a host's broadcasts, which listeners report beside the address: a host sets its
+    // game port here so that what is heard is where to connect. 0 (or a port taken) sends from any.
+    int advertisedPort = 0;
     std::chrono::milliseconds broadcastInterval{1000};
+    // A listener keeps at most this many hosts and forgets one not heard for `forgetAfter`; senders
+    // beyond the limit are not listed until room is made (anyone can send datagrams, from any address).
+    std::size_t maxHosts = 64;
+    std::chrono::milliseconds forgetAfter{10000};
 };
 
 struct LanBroadcastResult {
     std::string fromAddress;
     std::string data;
+    int fromPort = 0;
 };
 
 // Thread contract: Start*/Stop from the owner's thread; the received map may be read from any thread.
@@ -40,7 +48,7 @@ public:
     LanDiscovery(const LanDiscovery&) = delete;
     LanDiscovery& operator=(const LanDiscovery&) = delete;
 
-    // Checks the settings' addresses; false (logged) when one does not parse.
+    // Checks the settings' addresses; false (logged) when one does not parse, or while running.
     bool Initialize(const LanDiscoverySettings& settings);
     void SetBroadcastData(std::string data);
     const std::string& BroadcastData() const { return m_BroadcastData; }
@@ -54,8 +62,11 @@ public:
     bool IsServer() const;
     bool IsClient() const;
 
+    // The hosts heard within `forgetAfter`, by sender address.
     std::map<std::string, LanBroadcastResult> BroadcastsReceived() const;
     std::size_t BroadcastCount() const;
+    // Datagrams not listed because the table was full (since the last start).
+    std::size_t Overflowed() const;
 
     std::function<void(const LanBroadcastResult&)> OnReceivedBroadcast;
 
@@ -66,8 +77,19 @@ private:
     bool m_Initialized = false;
     std::string m_BroadcastData;
     std::unique_ptr<Impl> m_Impl;
-    mutable std::mutex m_Mutex;  // guards m_Received
-    std::map<std::string, LanBroadcastResult> m_Received;
+    struct Heard {
+        LanBroadcastResult result;
+        std::chrono::steady_clock::time_point at;
+    };
+    // Drops the hosts not heard for `forgetAfter`. Needs m_Mutex.
+    void ForgetStaleLocked(std::chrono::steady_clock::time_point now) const;
+    void OnHeard(LanBroadcastResult result);
+
+    mutable std::mutex m_Mutex;  // guards m_Received and m_Overflowed
+    mutable std::map<std::string, Heard> m_Received;
+    std::size_t m_Overflowed = 0;
+    std::size_t m_MaxHosts = 64;
+    std::chrono::milliseconds m_ForgetAfter{10000};
     int m_Role = 0;  // 0 idle, 1 server, 2 client
 };
 

@@ -22,10 +22,13 @@ void LanServerCore::Accept() {
         }
         int id = 0;
         std::shared_ptr<LanStream> stream;
+        std::shared_ptr<LanStream> evicted;
         {
             std::lock_guard lock(self->mutex);
-            if (static_cast<int>(self->remotes.size()) + (self->localConnected ? 1 : 0) >= LanServer::kMaxConnections) {
-                asio::error_code ignored;
+            asio::error_code ignored;
+            const std::string source = socket.remote_endpoint(ignored).address().to_string();
+            evicted = self->MakeRoomLocked(source);
+            if (!self->HasRoomLocked(source)) {
                 socket.close(ignored);
             } else {
                 id = self->nextId++;
@@ -48,15 +51,47 @@ void LanServerCore::Accept() {
                         if (closeError) core->Notice(id, LanMsgType::Error, closeError.value());
                         core->Notice(id, LanMsgType::Disconnect);
                     });
-                self->remotes[id] = stream;
+                self->remotes[id] = {stream, source, false};
             }
         }
+        // Its disconnect notice follows as for any other close.
+        if (evicted) evicted->Disconnect();
         if (stream) {
             stream->Start();
             self->Notice(id, LanMsgType::Connect);
         }
         self->Accept();
     });
+}
+
+int LanServerCore::CountLocked(const std::string& source) const {
+    int n = 0;
+    for (const auto& [id, remote] : remotes) n += remote.source == source;
+    return n;
+}
+
+bool LanServerCore::HasRoomLocked(const std::string& source) const {
+    const int total = static_cast<int>(remotes.size()) + (localConnected ? 1 : 0);
+    return total < limits.maxConnections && CountLocked(source) < limits.maxPerSource;
+}
+
+std::shared_ptr<LanStream> LanServerCore::MakeRoomLocked(const std::string& source) {
+    if (HasRoomLocked(source)) return nullptr;
+    // The oldest connection nobody vouched for goes: from this source when the source is at its
+    // limit, from anywhere when only the server is; and only when that really makes room.
+    const int total = static_cast<int>(remotes.size()) + (localConnected ? 1 : 0);
+    const int fromSource = CountLocked(source);
+    const bool sourceFull = fromSource >= limits.maxPerSource;
+    for (auto it = remotes.begin(); it != remotes.end(); ++it) {
+        const bool same = it->second.source == source;
+        if (it->second.vouched || (sourceFull && !same)) continue;
+        if (total - 1 >= limits.maxConnections || fromSource - (same ? 1 : 0) >= limits.maxPerSource) return nullptr;
+        auto stream = it->second.stream;
+        // Forgotten now, so the counts are right at once; the stream's close raises the notice.
+        remotes.erase(it);
+        return stream;
+    }
+    return nullptr;
 }
 
 void LanServerCore::Notice(int connectionId, int16_t type, int errorCode) {
@@ -138,7 +173,7 @@ bool LanServer::Send(int connectionId, int channel, std::span<const uint8_t> byt
     }
     auto it = m_Core->remotes.find(connectionId);
     if (it == m_Core->remotes.end()) return false;
-    it->second->Send(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    it->second.stream->Send(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return true;
 }
 
@@ -152,7 +187,7 @@ std::vector<int> LanServer::Connections() const {
     std::lock_guard lock(m_Core->mutex);
     std::vector<int> ids;
     if (m_Core->localConnected) ids.push_back(kLocalConnectionId);
-    for (const auto& [id, stream] : m_Core->remotes) ids.push_back(id);
+    for (const auto& [id, remote] : m_Core->remotes) ids.push_back(id);
     return ids;
 }
 
@@ -168,7 +203,28 @@ void LanServer::RemoveConnection(int connectionId) {
         return;
     }
     auto it = m_Core->remotes.find(connectionId);
-    if (it != m_Core->remotes.end()) it->second->Disconnect();
+    if (it != m_Core->remotes.end()) it->second.stream->Disconnect();
+}
+
+void LanServer::SetLimits(const LanServerLimits& limits) {
+    std::lock_guard lock(m_Core->mutex);
+    m_Core->limits = limits;
+}
+
+LanServerLimits LanServer::Limits() const {
+    std::lock_guard lock(m_Core->mutex);
+    return m_Core->limits;
+}
+
+void LanServer::Vouch(int connectionId) {
+    std::lock_guard lock(m_Core->mutex);
+    if (auto it = m_Core->remotes.find(connectionId); it != m_Core->remotes.end()) it->second.vouched = true;
+}
+
+std::string LanServer::SourceAddress(int connectionId) const {
+    std::lock_guard lock(m_Core->mutex);
+    auto it = m_Core->remotes.find(connectionId);
+    return it == m_Core->remotes.end() ? std::string() : it->second.source;
 }
 
 void LanServer::Shutdown() {
@@ -177,7 +233,7 @@ void LanServer::Shutdown() {
     asio::post(core->thread->Io(), [core] {
         asio::error_code ignored;
         core->acceptor->close(ignored);
-        std::map<int, std::shared_ptr<LanStream>> remotes;
+        std::map<int, LanServerCore::Remote> remotes;
         std::shared_ptr<LanClientCore> client;
         {
             std::lock_guard lock(core->mutex);
@@ -186,7 +242,7 @@ void LanServer::Shutdown() {
             core->local.reset();
             core->localConnected = false;
         }
-        for (auto& [id, stream] : remotes) stream->Close();
+        for (auto& [id, remote] : remotes) remote.stream->Close();
         if (client) client->ServerGone();
     });
     core->thread->Stop();

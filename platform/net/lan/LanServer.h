@@ -15,6 +15,14 @@ namespace platform::net {
 
 struct LanServerCore;
 
+// How many connections a server keeps. A connection the owner has not vouched for (see Vouch) may be
+// closed to make room for a newer one, so a peer that opens connections and stays silent cannot fill
+// the server; when every connection in the way is vouched for, the newcomer is closed instead.
+struct LanServerLimits {
+    int maxConnections = 32;  // the in-process client included
+    int maxPerSource = 8;     // remote connections from one source address
+};
+
 // Thread contract: every handler runs on the server's own transport thread, one at a time. Send,
 // IsConnected, RemoveConnection and the handler calls may come from any thread. Listen and Shutdown
 // from the owner's thread (not from a handler).
@@ -22,7 +30,7 @@ class LanServer {
 public:
     // Connection id of the in-process client; remote connections count up from 1.
     static constexpr int kLocalConnectionId = 0;
-    // Connections beyond this are accepted and closed at once, so a peer cannot pile them up.
+    // The default of LanServerLimits::maxConnections.
     static constexpr int kMaxConnections = 32;
 
     LanServer();
@@ -35,6 +43,14 @@ public:
     bool Listen(int port, const std::string& bindAddress = "127.0.0.1");
     bool IsListening() const;
     int Port() const;
+
+    // Takes effect for connections accepted afterwards.
+    void SetLimits(const LanServerLimits& limits);
+    LanServerLimits Limits() const;
+    // The owner trusts this connection (it spoke the protocol): it is never closed to make room.
+    void Vouch(int connectionId);
+    // The source address of a remote connection ("" for the in-process one or an unknown id).
+    std::string SourceAddress(int connectionId) const;
 
     void RegisterHandler(int16_t type, LanHandler handler);
     void UnregisterHandler(int16_t type);

@@ -126,6 +126,8 @@ TEST(ToolBadInput, BadAddressesAreUsageErrors) {
         {"netprobe", "--gateway 70000@127.0.0.1:5", 2, "--gateway id"},
         {"framesync", "client --connect 127.0.0.1:99999", 2, "--connect"},
         {"framesync", "discover --listen 127.255.255.255", 2, "--listen"},
+        {"gateway-sim", "--listen 127.0.0.1:99999", 2, "--listen: \"127.0.0.1:99999\""},
+        {"gateway-sim", "--listen localhost", 2, "--listen"},
         {"netdump", "a b", 2, "one FILE"},
         {"netdump", "--bogus", 2, "--bogus"},
     };

@@ -1,6 +1,8 @@
 // The salon executable's contract: exit codes, the headless run, the data commands, traces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,11 +117,10 @@ TEST_F(SalonCliTest, AHeadlessScreenshotIsTheLastFrame) {
     ASSERT_NE(picture, nullptr) << error;
     EXPECT_EQ(picture->width(), 108);
     EXPECT_EQ(picture->height(), 192);
-    // The hall: the room camera's background fills what nothing covers (top corner).
+    // The hall: the room's back wall covers the top corner, not the camera's background colour.
     const glm::vec4 top = picture->GetPixel(2, 189);
-    EXPECT_NEAR(top.r, 0.19f, 0.02f);
-    EXPECT_NEAR(top.g, 0.30f, 0.02f);
-    EXPECT_NEAR(top.b, 0.47f, 0.02f);
+    EXPECT_GT(std::abs(top.r - 0.19f) + std::abs(top.g - 0.30f) + std::abs(top.b - 0.47f), 0.1f);
+    EXPECT_GT(top.r, top.b) << "the wall's warm plaster";
 }
 
 TEST_F(SalonCliTest, AFirstHeadlessRunLoadsALevelAndTheDataListShowsIt) {

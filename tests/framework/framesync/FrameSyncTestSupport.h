@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 
 namespace TavoFrameSync::testing {
 

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -33,14 +36,15 @@ std::string ToolPath() {
 // A child process whose standard output is read line by line, with a time limit.
 class Tool {
 public:
-    explicit Tool(std::vector<std::string> args) {
+    // Standard error goes to `errFile` when given, else nowhere.
+    explicit Tool(std::vector<std::string> args, const std::string& errFile = "") {
         int out[2];
         if (pipe(out) != 0) return;
         m_Pid = fork();
         if (m_Pid == 0) {
             dup2(out[1], 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
+            int err = open(errFile.empty() ? "/dev/null" : errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
             close(out[0]);
             std::vector<char*> argv;
             std::string path = ToolPath();
@@ -84,6 +88,15 @@ public:
         auto line = Line();
         return line.empty() ? nlohmann::json() : nlohmann::json::parse(line, nullptr, false);
     }
+    // The next line of the given event, skipping others (an empty object when none comes).
+    nlohmann::json Next(const std::string& event) {
+        for (int i = 0; i < 1000; ++i) {
+            auto j = Json();
+            if (j.is_null() || j.is_discarded()) return {};
+            if (j["event"] == event) return j;
+        }
+        return {};
+    }
     int Wait() {
         int status = 0;
         if (waitpid(m_Pid, &status, 0) == m_Pid) m_Reaped = true;
@@ -98,6 +111,17 @@ private:
     std::string m_Buffer;
 };
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ErrFile(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("framesync_tool_" + std::to_string(getpid()) + "_" + name)).string();
+}
+
 TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
     Tool host({"host", "--port", "0", "--dedicated", "--broadcast", "127.255.255.255:47981", "--text", "tool room",
                "--duration", "20"});
@@ -108,16 +132,19 @@ TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
 
     Tool discover({"discover", "--listen", "127.255.255.255:47981", "--duration", "5"});
     auto heard = discover.Json();
-    EXPECT_EQ(heard, (nlohmann::json{{"event", "host"}, {"address", "127.0.0.1"}, {"text", "tool room"}}));
+    EXPECT_EQ(heard, (nlohmann::json{{"event", "host"}, {"address", "127.0.0.1"}, {"port", port}, {"text", "tool room"}}))
+        << "the port to connect to, beside the address";
 
     // The first client opens the game and so starts the match alone; the second joins a running
-    // match, gets no chair, and sees the broadcasts with only the first one's input in them.
+    // match, gets no chair, says so and fails (it only watched).
     std::string where = "127.0.0.1:" + std::to_string(port);
     Tool a({"client", "--connect", where, "--frames", "3", "--input", "2:5", "--duration", "10"});
     EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 1}}));
+    EXPECT_EQ(a.Json(), (nlohmann::json{{"event", "chair"}, {"chair", 0}}));
     auto first = a.Json();
     ASSERT_EQ(first["event"], "frame");
-    Tool b({"client", "--connect", where, "--frames", "3", "--input", "9:1", "--duration", "10"});
+    const std::string bErr = ErrFile("b");
+    Tool b({"client", "--connect", where, "--frames", "3", "--input", "9:1", "--duration", "10"}, bErr);
     EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 2}}));
 
     std::vector<nlohmann::json> framesA{first, a.Json(), a.Json()};
@@ -135,14 +162,47 @@ TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
     EXPECT_EQ(framesA[2]["frames"][0], (nlohmann::json{{2, 5}, {0, 0}}));
     EXPECT_EQ(framesB[2]["frames"][0], (nlohmann::json{{2, 5}, {0, 0}})) << "the late joiner's input is ignored";
     EXPECT_EQ(framesB[1]["cur"].get<int>(), framesB[0]["cur"].get<int>() + 1);
-    for (Tool* client : {&a, &b}) {
-        EXPECT_EQ(client->Line(std::chrono::milliseconds(3000)), "") << "nothing after the last frame";
-        EXPECT_EQ(client->Wait(), 0);
-    }
+    EXPECT_EQ(a.Line(std::chrono::milliseconds(3000)), "") << "nothing after the last frame";
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Line(std::chrono::milliseconds(3000)), "");
+    EXPECT_EQ(b.Wait(), 1) << "no chair is a failure";
+    const std::string message = ReadFile(bErr);
+    EXPECT_NE(message.find("no chair at " + where), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    std::filesystem::remove(bErr);
     EXPECT_EQ(host.Json()["event"], "disconnect");
     EXPECT_EQ(host.Json()["event"], "disconnect");
     host.Stop();
     EXPECT_EQ(host.Wait(), 0) << "SIGTERM ends the host cleanly";
+}
+
+// The README's example: a dedicated host told to wait for two players, two clients started together.
+// Both get a chair, and both inputs are in the frames; a third client gets no chair.
+TEST(FrameSyncToolTest, HostWaitingForTwoPlayersSeatsBothClients) {
+    Tool host({"host", "--port", "0", "--dedicated", "--players", "2", "--broadcast", "127.255.255.255:47983",
+               "--duration", "30"});
+    auto listening = host.Json();
+    ASSERT_EQ(listening["event"], "listening");
+    std::string where = "127.0.0.1:" + std::to_string(listening["port"].get<int>());
+    Tool a({"client", "--connect", where, "--frames", "60", "--input", "1:0", "--duration", "25"});
+    Tool b({"client", "--connect", where, "--frames", "60", "--input", "2:0", "--duration", "25"});
+    std::set<int> chairs;
+    for (Tool* client : {&a, &b}) chairs.insert(client->Next("chair")["chair"].get<int>());
+    EXPECT_EQ(chairs, (std::set<int>{0, 1}));
+    // Each answers every frame with its input; the last frames hold both.
+    for (Tool* client : {&a, &b}) {
+        nlohmann::json last;
+        for (auto j = client->Next("frame"); !j.empty(); j = client->Next("frame")) last = j;
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last["cur"], 59) << "the match started with both: frames counted from then";
+        const auto& newest = last["frames"][0];
+        std::set<int> keys{newest[0][0].get<int>(), newest[1][0].get<int>()};
+        EXPECT_EQ(keys, (std::set<int>{1, 2})) << last.dump();
+    }
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+    host.Stop();
+    EXPECT_EQ(host.Wait(), 0);
 }
 
 TEST(FrameSyncToolTest, HostWithItsOwnPlayerReportsChairZeroConnecting) {

@@ -8,7 +8,7 @@
 #include "framework/framesync/LanClient.h"
 #include "framework/framesync/LanNetMgr.h"
 #include "framework/framesync/LanSever.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/MPInfo.h"
 #include "tests/framework/framesync/FrameSyncTestSupport.h"
 
 namespace TavoFrameSync::Network {

@@ -40,7 +40,10 @@ public:
         s.body.assign(body.begin(), body.end());
         sent.push_back(s);
     }
+    void Close(int id) override { closed.push_back(id); }
+    void Vouch(int id) override { vouched.push_back(id); }
     std::set<int> connected;
+    std::vector<int> closed, vouched;
     bool local = false;
     std::vector<Sent> sent;
     std::vector<std::vector<uint8_t>> raw;
@@ -449,6 +452,118 @@ TEST_F(ServerLogicMainTest, LocalConnectionIsServedAndGoneConnectionsAreSkipped)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].conn, 0);
     EXPECT_EQ(sent[1].conn, 0) << "the status broadcast skips the connection that went away";
+}
+
+// ---- admission: silent connections, waiting players, the two-player start -------------------------
+
+TEST_F(ServerLogicMainTest, SilentChairHoldersAreClosedAndTheWaitingPlayerGetsItsMatch) {
+    Connect(1);
+    Connect(2);  // both chairs taken by connections that never speak
+    Connect(3);
+    EXPECT_EQ(logic.ChairOf(3), -1);
+    Receive(3, kGame, Message::CMD_CLIENT::SUB_C_GAME_READY);
+    Option(3);
+    Receive(3, kGame, Message::CMD_CLIENT::SUB_C_PLAYERDATA, {3, 3});
+    Input(3, 42);
+    EXPECT_EQ(logic.QueuedCount(), 0u) << "without a chair its messages are not handled yet";
+    EXPECT_EQ(host.vouched, std::vector<int>{3});
+
+    now += logic.Settings().greetSeconds - 0.01;
+    logic.OnUpdate();
+    EXPECT_TRUE(host.closed.empty()) << "a few seconds to speak";
+    now += 0.02;
+    logic.OnUpdate();
+    EXPECT_EQ(host.closed, (std::vector<int>{1, 2}));
+    EXPECT_EQ(logic.ChairOf(3), 0) << "the player that waited takes the first chair";
+    EXPECT_EQ(logic.GameState(), 1) << "its game option, sent while it waited, opened the game";
+    auto sent = Drain();
+    std::set<uint16_t> subs;
+    for (const auto& m : sent) {
+        EXPECT_EQ(m.conn, 3);
+        subs.insert(m.sub);
+    }
+    EXPECT_TRUE(subs.count(Message::CMD_SERVER::SUB_S_GAME_READY));
+    EXPECT_TRUE(subs.count(Message::CMD_SERVER::SUB_S_GAME_CONFIG));
+    EXPECT_TRUE(subs.count(Message::CMD_SERVER::SUB_S_PLAYERCHAIR));
+    Disconnect(1);  // the notices of the closes arrive later and change nothing
+    Disconnect(2);
+    Input(3, 42);
+    auto frames = FrameTick();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].Frames[0].UserFrames[0].KeyStatus, 42);
+}
+
+TEST_F(ServerLogicMainTest, TimeLimitsApplyToStrangersAndSilentPlayersOnly) {
+    HostSettings settings;
+    settings.seatSilenceSeconds = 5;
+    logic.SetSettings(settings);
+    host.local = true;
+    logic.OnConnect({0, LanMsgType::Connect, {}, 0});  // the host's own seat: trusted, never closed
+    Connect(1);
+    Connect(2);  // a spectator that never speaks
+    Option(1);
+    Drain();
+    struct Step {
+        double after;  // seconds since the start
+        bool playerSpeaks;
+        std::vector<int> closed;
+    } steps[] = {
+        {1.0, true, {}},
+        {3.5, true, {2}},  // the silent stranger goes after greetSeconds
+        {8.0, true, {2}},  // the player speaks often enough
+        {13.5, false, {2, 1}},  // then stops for longer than a seat allows
+    };
+    const double start = now;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        while (now < start + step.after) {
+            now += 0.5;
+            if (step.playerSpeaks) Input(1, 1);
+            logic.OnUpdate();
+        }
+        EXPECT_EQ(host.closed, step.closed);
+    }
+    EXPECT_EQ(logic.ChairOf(1), -1) << "the silent player lost its chair at once";
+    EXPECT_EQ(logic.ChairOf(0), 0);
+}
+
+TEST_F(ServerLogicMainTest, AStrangerThatSpeaksWhenAChairIsFreeTakesIt) {
+    Connect(1);
+    Connect(2);
+    Connect(3);
+    Disconnect(2);
+    EXPECT_EQ(logic.ChairOf(3), -1) << "seated at connect only";
+    Drain();
+    Receive(3, kGame, Message::CMD_CLIENT::SUB_C_PLAYERDATA, {9});
+    EXPECT_EQ(logic.ChairOf(3), 1);
+    auto sent = Drain();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].conn, 3);
+    EXPECT_EQ(sent[0].sub, Message::CMD_SERVER::SUB_S_PLAYERCHAIR);
+    EXPECT_EQ(sent[0].body, std::vector<uint8_t>{1});
+}
+
+TEST_F(ServerLogicMainTest, WithTwoPlayersTheMatchWaitsForBothChairs) {
+    HostSettings settings;
+    settings.players = 2;
+    logic.SetSettings(settings);
+    Connect(1);
+    Option(1);
+    Receive(1, kGame, Message::CMD_CLIENT::SUB_C_GAME_READY);
+    Receive(1, kGame, Message::CMD_CLIENT::SUB_C_PLAYERDATA, {1});
+    EXPECT_EQ(logic.GameState(), 0) << "chair 1 does not count as opened";
+    auto sent = Drain();
+    std::vector<uint8_t> readyBody, playersBody;
+    for (const auto& m : sent) {
+        if (m.sub == Message::CMD_SERVER::SUB_S_GAME_READY) readyBody = m.body;
+        if (m.sub == Message::CMD_SERVER::SUB_S_PLAYERDATA) playersBody = m.body;
+    }
+    EXPECT_EQ(readyBody, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(playersBody, (std::vector<uint8_t>{0, 1, 0, 1})) << "only chair 0's profile";
+    Connect(2);
+    Option(2);
+    EXPECT_EQ(logic.GameState(), 1);
+    EXPECT_EQ(logic.ChairOf(2), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "framework/net/AChannel.h"
 #include "framework/net/ByteMapper.h"
-#include "framework/net/MPInfo.h"
+#include "framework/message/MPInfo.h"
 #include "framework/net/MessagePacker.h"
 
 namespace nettest {

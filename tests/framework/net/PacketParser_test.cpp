@@ -10,7 +10,7 @@
 #include "NetTestSupport.h"
 #include "framework/net/ByteMapper.h"
 #include "framework/net/CircularBuffer.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 
 using namespace TavoBasic::Net;

@@ -9,7 +9,7 @@
 
 #include "framework/net/AChannel.h"
 #include "framework/net/MessagePacker.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/TChannel.h"
 #include "framework/net/TService.h"
 

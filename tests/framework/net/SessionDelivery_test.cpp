@@ -8,7 +8,7 @@
 #include "FakeChannels.h"
 #include "NetTestSupport.h"
 #include "framework/net/GatewayMessage.h"
-#include "framework/net/MessageDispatchCenter.h"
+#include "framework/message/MessageDispatchCenter.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/OneThreadSynchronizationContext.h"
 #include "framework/net/SingleSession.h"

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "NetTestSupport.h"
-#include "framework/net/TCPDefine.h"
+#include "framework/message/TCPDefine.h"
 
 using TavoBasic::Net::TCPDefine;
 

@@ -8,7 +8,7 @@
 
 #include "NetTestSupport.h"
 #include "framework/net/MessageError.h"
-#include "framework/net/PacketFormat.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 #include "framework/net/TChannel.h"
 #include "framework/net/TService.h"

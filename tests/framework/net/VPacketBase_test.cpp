@@ -4,7 +4,7 @@
 #include <array>
 
 #include "NetTestSupport.h"
-#include "framework/net/VPacketBase.h"
+#include "framework/message/VPacketBase.h"
 
 using namespace TavoBasic::Net;
 

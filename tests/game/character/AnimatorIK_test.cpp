@@ -48,7 +48,10 @@ protected:
         ik = player->AnimatorIK.Get();
         head = ik->GetBone(HumanBodyBones::Head);
         ASSERT_NE(head, nullptr);
-        rig = &CameraControl::Instance()->transform();
+        CameraControl* control = CameraControl::Instance();
+        rig = &control->transform();
+        // The walk's shot, asked for when the customer set off, would carry the camera away.
+        for (platform::Tween* shot : {&control->moveTween, &control->rotTween, &control->fovTween}) shot->Kill();
     }
     // The head's face direction: its local +y.
     glm::vec3 Face() const { return glm::normalize(head->rotation() * glm::vec3(0, 1, 0)); }
@@ -63,7 +66,37 @@ protected:
     platform::Transform* rig = nullptr;
 };
 
-TEST_F(AnimatorIKTest, LookingAtTheCameraTurnsTheFaceTowardItWhereverItStandsInFront) {
+TEST_F(AnimatorIKTest, ACameraFarOffTheCustomersForwardLeavesTheHeadStraight) {
+    ik->headTargetRotation = EulerToQuat({10, 0, 10});
+    rig->SetPosition({-3.0f, 1.6f, -0.5f});  // seen from the origin, well over 60 degrees off -z
+    ik->isHeadLookCam = true;
+    engine.Step();
+    EXPECT_TRUE(SameRotation(ik->headTargetRotation, glm::quat(1, 0, 0, 0)));
+}
+
+TEST_F(AnimatorIKTest, TheHeadEasesTowardItsTargetAtTwicePerSecondAndOnlyWhileTurningIsOn) {
+    ik->isHeadLookCam = false;
+    ik->curRotation = glm::quat(1, 0, 0, 0);
+    ik->LR_TrunHead(20.0f);
+    engine.Step();
+    const float dt = static_cast<float>(engine.deltaTime());
+    const glm::quat expected = glm::normalize(glm::mix(glm::quat(1, 0, 0, 0), EulerToQuat({20, 0, 0}), 2.0f * dt));
+    EXPECT_TRUE(SameRotation(ik->curRotation, expected, 1e-6f));
+    EXPECT_TRUE(SameRotation(head->localRotation(), ik->curRotation, 1e-6f));
+
+    ik->isHeadIkUpdate = false;
+    const glm::quat held = ik->curRotation;
+    engine.RunFrames(10);
+    EXPECT_EQ(ik->curRotation, held);
+}
+
+// On the fixture and on the shipped model: the head's axes and the rule agree.
+class AnimatorIKLookTest : public AnimatorIKTest, public ::testing::WithParamInterface<bool> {
+protected:
+    AnimatorIKLookTest() { fixtureModel = GetParam(); }
+};
+
+TEST_P(AnimatorIKLookTest, LookingAtTheCameraTurnsTheFaceTowardItWhereverItStandsInFront) {
     const glm::vec3 headAt = head->position();
     struct Case {
         const char* name;
@@ -89,29 +122,8 @@ TEST_F(AnimatorIKTest, LookingAtTheCameraTurnsTheFaceTowardItWhereverItStandsInF
     }
 }
 
-TEST_F(AnimatorIKTest, ACameraFarOffTheCustomersForwardLeavesTheHeadStraight) {
-    ik->headTargetRotation = EulerToQuat({10, 0, 10});
-    rig->SetPosition({-3.0f, 1.6f, -0.5f});  // seen from the origin, well over 60 degrees off -z
-    ik->isHeadLookCam = true;
-    engine.Step();
-    EXPECT_TRUE(SameRotation(ik->headTargetRotation, glm::quat(1, 0, 0, 0)));
-}
-
-TEST_F(AnimatorIKTest, TheHeadEasesTowardItsTargetAtTwicePerSecondAndOnlyWhileTurningIsOn) {
-    ik->isHeadLookCam = false;
-    ik->curRotation = glm::quat(1, 0, 0, 0);
-    ik->LR_TrunHead(20.0f);
-    engine.Step();
-    const float dt = static_cast<float>(engine.deltaTime());
-    const glm::quat expected = glm::normalize(glm::mix(glm::quat(1, 0, 0, 0), EulerToQuat({20, 0, 0}), 2.0f * dt));
-    EXPECT_TRUE(SameRotation(ik->curRotation, expected, 1e-6f));
-    EXPECT_TRUE(SameRotation(head->localRotation(), ik->curRotation, 1e-6f));
-
-    ik->isHeadIkUpdate = false;
-    const glm::quat held = ik->curRotation;
-    engine.RunFrames(10);
-    EXPECT_EQ(ik->curRotation, held);
-}
+INSTANTIATE_TEST_SUITE_P(Models, AnimatorIKLookTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Fixture" : "Shipped"; });
 
 TEST_F(AnimatorIKTest, TurnEventsPoseTheHeadAndResetsLookAtTheCameraAgain) {
     using Call = std::function<void()>;
@@ -138,7 +150,9 @@ TEST_F(AnimatorIKTest, TurnEventsPoseTheHeadAndResetsLookAtTheCameraAgain) {
         ik->headTargetRotation = glm::quat(1, 0, 0, 0);
         c.call();
         EXPECT_EQ(ik->isHeadLookCam, c.looksAtCamera);
-        if (!c.looksAtCamera) EXPECT_TRUE(SameRotation(ik->headTargetRotation, EulerToQuat({c.xz.x, 0, c.xz.y})));
+        if (!c.looksAtCamera) {
+            EXPECT_TRUE(SameRotation(ik->headTargetRotation, EulerToQuat({c.xz.x, 0, c.xz.y})));
+        }
     }
     // A turn keeps the other axis: left-right, then up-down, gives both.
     ik->LR_TrunHead(12.0f);

@@ -37,7 +37,8 @@ protected:
         CameraConfig::ResetConfigDic();
         Gamelevel::ResetLevelDic();
         RegisterGameContent();
-        RegisterRoleTemplate([this](const std::string&, std::string*) { return rolefixture::BuildModel(omit); });
+        if (fixtureModel)
+            RegisterRoleTemplate([this](const std::string&, std::string*) { return rolefixture::BuildModel(omit); });
         engine.LoadScene(kFirstScene);
         engine.Step();
     }
@@ -79,5 +80,7 @@ protected:
     const PlayerMoveParameter& Place(const char* name) { return GameIo::GameConfig()->PlayerDic().at(name); }
 
     platform::Engine engine;
+    // The fixture model under the customer's path; false: the shipped customer.
+    bool fixtureModel = true;
     rolefixture::Omit omit;
 };

@@ -240,4 +240,26 @@ TEST_F(PlayerBehaviourTest, TheBrushOnTheFaceTurnsTheHeadClosesAnEyeAndSwaysTheC
     }
 }
 
+using PlayerBehaviourLevelTest = CustomerScene;
+
+TEST_F(PlayerBehaviourLevelTest, TheFirstSitDownDoneStartsTheLevelExactlyOnce) {
+    GameStateMgr* flow = GameStateMgr::Instance();
+    int entries = 0;
+    int* counter = &entries;
+    auto listener = EventListener::Keyed(counter, 0, [counter](EventMessageArgs*) { ++*counter; });
+    EventManager::RegisterEvent(EventKey::EnterGameMode, listener);
+    flow->StartGame();
+    PlayerBehaviour* player = flow->Player.Get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return player->isSitDownDone; }, 1500));
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(flow->CurModeCount, 1);
+    EXPECT_EQ(flow->ConfigIndex, 0);
+    player->OnAnimEvent(AnimEventDefine::SitDownDone);
+    engine.RunFrames(10);
+    EXPECT_EQ(entries, 1) << "a second sit-down signal starts nothing";
+    EXPECT_EQ(flow->CurModeCount, 1);
+    EventManager::UnregisterEvent(EventKey::EnterGameMode, listener);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,18 @@ TEST_F(LoomTest, ActionsRunOnTheMainThreadInQueueOrderAndLateOnesNextFrame) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     engine.Step();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(LoomTest, AThrowingActionEndsOnlyItself) {
+    Loom::Current();
+    std::vector<int> order;
+    Loom::QueueOnMainThread([&] { order.push_back(1); });
+    Loom::QueueOnMainThread([] { throw std::runtime_error("boom"); });
+    Loom::QueueOnMainThread([&] { order.push_back(3); });
+    Loom::QueueOnMainThread([] { throw std::runtime_error("late boom"); }, 0.0f);
+    Loom::QueueOnMainThread([&] { order.push_back(4); }, 0.0f);
+    engine.Step();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(LoomTest, DelayedItemsWaitForGameTime) {

@@ -149,6 +149,60 @@ TEST_F(EngineTest, LookupsFindWhatIsDestroyedUntilTheFrameEnds) {
     }
 }
 
+// Sees its place in the hierarchy when it is destroyed.
+struct ParentWatcher : Component {
+    std::string* seen = nullptr;
+    void OnDestroy() override {
+        Transform* parent = transform().parent();
+        *seen += name() + "<" + (parent ? parent->gameObject().name() : std::string("none")) + " ";
+    }
+};
+
+TEST_F(EngineTest, SiblingsDestroyedTogetherLeaveTheOthersInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> destroyed;  // children of P, in the order Destroy is called
+        bool parentToo;              // P itself is destroyed after them in the same frame
+        std::string left;            // P's children after the frame
+    } cases[] = {
+        {"some in the middle", {3, 0, 5, 2}, false, "c1 c4"},
+        {"all of them", {0, 1, 2, 3, 4, 5}, false, ""},
+        {"with their parent after them", {1, 4}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string seen;
+        GameObject* p = GameObject::Create("P");
+        std::vector<GameObject*> children;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* child = GameObject::Create("c" + std::to_string(i));
+            child->transform().SetParent(&p->transform());
+            child->AddComponent<ParentWatcher>()->seen = &seen;
+            children.push_back(child);
+        }
+        Ref<GameObject> parentRef(p);
+        for (int i : c.destroyed) GameObject::Destroy(children[static_cast<size_t>(i)]);
+        if (c.parentToo) GameObject::Destroy(p);
+        engine.Step();
+        for (int i : c.destroyed) {
+            const std::string name = "c" + std::to_string(i);
+            EXPECT_NE(seen.find(name + "<P "), std::string::npos) << "still under its parent in OnDestroy: " << seen;
+        }
+        if (c.parentToo) {
+            EXPECT_FALSE(parentRef);
+            EXPECT_EQ(engine.ObjectCount(), 0u);
+            continue;
+        }
+        std::string left;
+        for (Transform* t : p->transform().children()) left += (left.empty() ? "" : " ") + t->gameObject().name();
+        EXPECT_EQ(left, c.left);
+        for (int i = 0; i < p->transform().childCount(); ++i)
+            EXPECT_EQ(p->transform().GetChild(i)->GetSiblingIndex(), i);
+        GameObject::Destroy(p);
+        engine.Step();
+    }
+}
+
 TEST_F(EngineTest, ComponentsWithoutUpdateLeaveThePhaseLists) {
     for (int i = 0; i < 10; ++i) GameObject::Create()->AddComponent<Quiet>();
     GameObject::Create()->AddComponent<Recorder>();

@@ -323,3 +323,114 @@ TEST_F(KeyValueStoreTest, PrefsWorkBeforeOpenAndPersistAfter) {
     EXPECT_EQ(2, platform::Prefs::GetInt("x"));
     platform::Prefs::Close();
 }
+
+namespace {
+// Runs `sql` on a new SQLite file at `path`, as another program (or an older build) would leave it.
+void MakeDatabase(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    char* message = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message)) << (message ? message : "");
+    sqlite3_close(db);
+}
+
+int64_t ApplicationId(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr);
+    int64_t id = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return id;
+}
+}  // namespace
+
+TEST_F(KeyValueStoreTest, OtherProgramsDatabasesAreRefusedAndLeftByteForByte) {
+    struct Case {
+        const char* name;
+        std::string sql;
+    } cases[] = {
+        {"a table of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES (1, 'keep me');"},
+        {"its own mark on a kv table like ours",
+         "PRAGMA application_id=1234; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"},
+        {"our kv table beside one of its own",
+         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value); CREATE TABLE extra (x);"},
+        {"an index of its own", "CREATE TABLE t (a); CREATE INDEX t_a ON t(a);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_Path);
+        MakeDatabase(m_Path, c.sql);
+        const std::string before = ReadBytes(m_Path);
+        KeyValueStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(m_Path, &error));
+        EXPECT_NE(std::string::npos, error.find(m_Path)) << error;
+        EXPECT_FALSE(store.IsPersistent());
+        store.SetInt("gold", 5);  // runs on in memory
+        EXPECT_EQ(5, store.GetInt("gold"));
+        store.Close();
+        EXPECT_EQ(before, ReadBytes(m_Path)) << "the file was changed";
+        EXPECT_FALSE(fs::exists(m_Path + "-wal"));
+        EXPECT_FALSE(fs::exists(m_Path + "-shm"));
+        EXPECT_FALSE(fs::exists(m_Path + "-journal"));
+    }
+}
+
+TEST_F(KeyValueStoreTest, ForeignDatabaseInWalModeIsNotCheckpointedIntoItsFile) {
+    // Another program's WAL database with commits still in its log: opening must not fold them in.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(m_Path.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (x);"
+                                          "INSERT INTO notes VALUES (1);", nullptr, nullptr, nullptr));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+    ASSERT_TRUE(fs::exists(m_Path + "-wal"));
+    const std::string before = ReadBytes(m_Path), log = ReadBytes(m_Path + "-wal");
+    {
+        KeyValueStore store;
+        std::string error;
+        EXPECT_FALSE(store.Open(m_Path, &error));
+        EXPECT_NE(std::string::npos, error.find(m_Path)) << error;
+    }
+    EXPECT_EQ(before, ReadBytes(m_Path));
+    EXPECT_EQ(log, ReadBytes(m_Path + "-wal"));
+}
+
+TEST_F(KeyValueStoreTest, StoresCarryTheMarkAndOlderUnmarkedStoresReceiveIt) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(m_Path));
+        store.SetInt("new", 1);
+    }
+    EXPECT_EQ(ApplicationId(m_Path), KeyValueStore::kApplicationId);
+
+    // A store written before the mark existed: our table, our kinds, no application id.
+    const std::string old = (m_Dir / "old.db").string();
+    MakeDatabase(old,
+                 "PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"
+                 "INSERT INTO kv VALUES ('CurrentTaskIndex', 'int', 3), ('PhoneLocalDataKey', 'string', '{}');");
+    ASSERT_EQ(ApplicationId(old), 0);
+    {
+        KeyValueStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(old, &error)) << error;
+        EXPECT_EQ(3, store.GetInt("CurrentTaskIndex"));
+        EXPECT_EQ("{}", store.GetString("PhoneLocalDataKey"));
+    }
+    EXPECT_EQ(ApplicationId(old), KeyValueStore::kApplicationId);
+
+    // An empty SQLite file, and an empty plain file, are taken too.
+    for (const std::string name : {"blank.db", "zero.db"}) {
+        const std::string path = (m_Dir / name).string();
+        if (name == "blank.db") MakeDatabase(path, "PRAGMA user_version=0;");
+        else std::ofstream(path).close();
+        KeyValueStore store;
+        std::string error;
+        EXPECT_TRUE(store.Open(path, &error)) << name << ": " << error;
+        store.SetInt("k", 1);
+        store.Close();
+        EXPECT_EQ(ApplicationId(path), KeyValueStore::kApplicationId) << name;
+    }
+}
