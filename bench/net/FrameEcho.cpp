@@ -11,6 +11,7 @@
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/PacketParser.h"
+#include "framework/net/SpinLock.h"
 
 namespace salon::bench {
 
@@ -192,7 +193,7 @@ bool HandOffQueue::Run() {
 // ---- reference client ----
 
 struct FairEchoClient::Impl {
-    Impl(uint16_t port, HandOffQueue* queue) : handOff(queue), socket(io) {
+    Impl(uint16_t port, HandOffQueue* queue) : handOff(queue), strand(asio::make_strand(io)), socket(strand) {
         std::error_code ec;
         socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
         connected = !ec;
@@ -200,18 +201,15 @@ struct FairEchoClient::Impl {
         std::vector<uint8_t> body(64 - Wire::kHeadSize, 0x42);
         frame = MakeFrame(200, 2, 1, body);
         input.resize(2 * kReadSize);
-        thread = std::thread([this] {
-            auto guard = asio::make_work_guard(io);
-            io.run();
-        });
+        for (auto& thread : threads)
+            thread = std::thread([this] {
+                auto guard = asio::make_work_guard(io);
+                io.run();
+            });
     }
     ~Impl() {
-        asio::post(io, [this] {
-            std::error_code ignored;
-            socket.close(ignored);
-        });
         io.stop();
-        thread.join();
+        for (auto& thread : threads) thread.join();
     }
 
     // Any thread: queues `count` messages and starts a write unless one is in flight.
@@ -223,7 +221,7 @@ struct FairEchoClient::Impl {
             for (int64_t i = 0; i < count; ++i) pending.insert(pending.end(), frame.begin(), frame.end());
             if (!writing) start = writing = true;
         }
-        if (start) asio::dispatch(io, [this] { Write(); });
+        if (start) asio::dispatch(strand, [this] { Write(); });
     }
 
     void Write() {
@@ -269,7 +267,7 @@ struct FairEchoClient::Impl {
         int64_t sentThisRound = 0;
         if (!reading) {
             reading = true;
-            asio::post(io, [this] { Read(); });
+            asio::post(strand, [this] { Read(); });
         }
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (true) {
@@ -292,17 +290,19 @@ struct FairEchoClient::Impl {
 
     HandOffQueue* handOff;
     asio::io_context io;
+    // Two completion threads and a strand for the socket, as the framework's channels have.
+    asio::strand<asio::io_context::executor_type> strand;
     tcp::socket socket;
     bool connected = false;
     bool reading = false;
     std::vector<uint8_t> frame;
-    std::mutex mutex;
+    TavoBasic::Net::SpinLock mutex;  // the lock the framework's channels use for the same job
     std::vector<uint8_t> pending, sending;
     bool writing = false;
     std::vector<uint8_t> input;
     size_t fill = 0;
     std::atomic<int64_t> received{0};
-    std::thread thread;
+    std::thread threads[2];
 };
 
 FairEchoClient::FairEchoClient(uint16_t port, HandOffQueue* handOff) : m_Impl(std::make_unique<Impl>(port, handOff)) {}

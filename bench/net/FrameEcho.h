@@ -1,14 +1,16 @@
 // The loopback peers of the session benchmark, written on Asio directly: an echo server that reads what
 // has arrived, cuts whole frames and writes everything pending in one call, and the reference client that
-// queues each message into a pending buffer with one write in flight. Each runs on one I/O thread of its own.
+// queues each message into a pending buffer with one write in flight. The server runs on one I/O thread of
+// its own; the client, like the framework's channels, on two completion threads with a strand per socket.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "framework/net/SpinLock.h"
 
 namespace salon::bench {
 
@@ -36,7 +38,7 @@ public:
     bool Run();
 
 private:
-    std::mutex m_Mutex;
+    TavoBasic::Net::SpinLock m_Mutex;
     std::vector<std::function<void()>> m_Queue;
     std::vector<std::function<void()>> m_Running;
 };

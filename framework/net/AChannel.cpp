@@ -10,12 +10,43 @@ AChannel::AChannel(AService* service, ChannelType type)
     : m_ChannelType(type), m_Id(IdGenerater::GenerateId()), m_Service(service) {}
 
 void AChannel::OnRead(MemoryStream& stream) {
-    std::shared_ptr<const ReadCallback> callback;
-    {
-        std::lock_guard lock(m_CallbackMutex);
-        callback = readCallback;
+    ReadCallbacks callbacks = TakeReadCallbacks();
+    if (callbacks.read && *callbacks.read) {
+        (*callbacks.read)(stream);
+    } else if (callbacks.batch && *callbacks.batch) {
+        PayloadRef payload{stream.GetBuffer(), stream.Length()};
+        ByteVector none;
+        (*callbacks.batch)(*this, &payload, 1, none);
     }
-    if (callback && *callback) (*callback)(stream);
+}
+
+void AChannel::OnReadBatch(const PayloadRef* payloads, size_t count, ByteVector* storage) {
+    ReadCallbacks callbacks = TakeReadCallbacks();
+    if (callbacks.read && *callbacks.read) {
+        MemoryStream stream;
+        for (size_t i = 0; i < count; ++i) {
+            stream.Clear();
+            stream.Write(payloads[i].data, payloads[i].size);
+            stream.Seek(0);
+            (*callbacks.read)(stream);
+        }
+    } else if (callbacks.batch && *callbacks.batch) {
+        ByteVector none;
+        (*callbacks.batch)(*this, payloads, count, storage ? *storage : none);
+    }
+}
+
+AChannel::ReadCallbacks AChannel::TakeReadCallbacks() const {
+    std::lock_guard lock(m_CallbackMutex);
+    return ReadCallbacks{readCallback, readBatchCallback, m_CallbackGeneration.load(std::memory_order_relaxed)};
+}
+
+void AChannel::Send(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
+    MemoryStream stream(headSize + bodySize);
+    stream.Write(head, headSize);
+    if (bodySize > 0) stream.Write(body, bodySize);
+    stream.Seek(0);
+    Send(stream);
 }
 
 void AChannel::OnError(int code) {
@@ -49,6 +80,12 @@ void AChannel::SetErrorCallback(ErrorCallback callback) {
 void AChannel::SetReadCallback(ReadCallback callback) {
     std::lock_guard lock(m_CallbackMutex);
     readCallback = std::make_shared<const ReadCallback>(std::move(callback));
+    m_CallbackGeneration.fetch_add(1, std::memory_order_release);
+}
+void AChannel::SetReadBatchCallback(ReadBatchCallback callback) {
+    std::lock_guard lock(m_CallbackMutex);
+    readBatchCallback = std::make_shared<const ReadBatchCallback>(std::move(callback));
+    m_CallbackGeneration.fetch_add(1, std::memory_order_release);
 }
 void AChannel::SetConnectCallback(ConnectCallback callback) {
     std::lock_guard lock(m_CallbackMutex);
@@ -58,7 +95,9 @@ void AChannel::ClearCallbacks() {
     std::lock_guard lock(m_CallbackMutex);
     errorCallback.reset();
     readCallback.reset();
+    readBatchCallback.reset();
     connectCallback.reset();
+    m_CallbackGeneration.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace TavoBasic::Net

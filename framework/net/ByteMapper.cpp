@@ -134,6 +134,24 @@ __attribute__((target("avx2"))) uint8_t Avx2(const LookupRows& table, const uint
     return static_cast<uint8_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
 }
 
+__attribute__((target("avx2"))) uint8_t CopySumAvx2(const uint8_t* src, uint8_t* dst, size_t size) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        __m256i x = Load(src + i);
+        Store(dst + i, x);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(x, zero));
+    }
+    __m128i h = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    uint32_t sum = static_cast<uint32_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
+    for (; i < size; ++i) {
+        dst[i] = src[i];
+        sum += src[i];
+    }
+    return static_cast<uint8_t>(sum);
+}
+
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();  // may run before the library's own constructor
     return __builtin_cpu_supports("avx2") != 0;
@@ -153,6 +171,18 @@ uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
 }
 uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
     return Portable(Wire::g_RecvByteMap, src, dst, size, true);
+}
+
+uint8_t CopySum(const uint8_t* src, uint8_t* dst, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx2) return CopySumAvx2(src, dst, size);
+#endif
+    uint32_t sum = 0;
+    for (size_t i = 0; i < size; ++i) {
+        dst[i] = src[i];
+        sum += src[i];
+    }
+    return static_cast<uint8_t>(sum);
 }
 
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {

@@ -16,6 +16,9 @@ uint8_t Unmap(uint8_t* data, size_t size);
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size);
 uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size);
 uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
+// Copies `size` bytes and returns their 8-bit sum (the check byte of a payload queued now and substituted
+// later, in place, by Map()).
+uint8_t CopySum(const uint8_t* src, uint8_t* dst, size_t size);
 uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
 
 uint8_t MapPortable(uint8_t* data, size_t size);

@@ -27,7 +27,7 @@ void CircularBuffer::AddLast() {
         chunk = std::move(bufferCache.front());
         bufferCache.pop_front();
     } else {
-        chunk = std::make_unique<uint8_t[]>(ChunkSize);
+        chunk = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);  // written before it is read
     }
     lastBuffer = chunk.get();
     bufferQueue.push_back(std::move(chunk));
@@ -79,6 +79,38 @@ void CircularBuffer::Write(const uint8_t* bytes, size_t offset, size_t count) {
 }
 
 void CircularBuffer::WriteByte(uint8_t b) { Write(&b, 0, 1); }
+
+uint8_t* CircularBuffer::TailSpan(size_t count) {
+    if (bufferQueue.empty()) {
+        AddLast();
+        LastIndex = 0;
+    }
+    if (static_cast<size_t>(ChunkSize - LastIndex) < count) return nullptr;
+    return lastBuffer + LastIndex;
+}
+
+void CircularBuffer::CommitTail(size_t count) { LastIndex += static_cast<int>(count); }
+
+size_t CircularBuffer::FrontSpan(const uint8_t*& data) const {
+    if (bufferQueue.empty()) return 0;
+    const int end = bufferQueue.size() == 1 ? LastIndex : ChunkSize;
+    data = bufferQueue.front().get() + FirstIndex;
+    return end > FirstIndex ? static_cast<size_t>(end - FirstIndex) : 0;
+}
+
+void CircularBuffer::Consume(size_t count) {
+    int64_t length = Length();
+    if (static_cast<int64_t>(count) > length) count = static_cast<size_t>(length < 0 ? 0 : length);
+    while (count > 0) {
+        size_t n = std::min(count, static_cast<size_t>(ChunkSize - FirstIndex));
+        FirstIndex += static_cast<int>(n);
+        count -= n;
+        if (FirstIndex == ChunkSize) {
+            FirstIndex = 0;
+            RemoveFirst();
+        }
+    }
+}
 
 void CircularBuffer::Write(const MemoryStream& stream) {
     if (stream.Position() < stream.Length())

@@ -2,6 +2,7 @@
 // Not thread-safe: its owner serializes access.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,21 @@ public:
     // throws when fewer are queued. Lets a reader transform while it copies.
     template <class Copy>
     void ReadInto(uint8_t* dst, size_t count, Copy&& copy);
+
+    // Room for `count` bytes in one piece at the end of the last chunk, or null when it has less (no chunk
+    // is added); CommitTail(count) then appends what was written there.
+    uint8_t* TailSpan(size_t count);
+    void CommitTail(size_t count);
+    // Calls visit(data, size) for queued bytes [begin, end) (counted from the front) in order, one piece per
+    // chunk, at most `maxChunks` pieces; returns how many pieces it visited. The pieces point into the
+    // chunks, which stay where they are while bytes are appended behind them.
+    template <class Visit>
+    size_t VisitQueued(size_t begin, size_t end, size_t maxChunks, Visit&& visit);
+    // Drops `count` queued bytes from the front (at most Length()); emptied chunks go to the cache.
+    void Consume(size_t count);
+    // The queued bytes that follow each other in the first chunk: sets `data` and returns their count (0
+    // when nothing is queued).
+    size_t FrontSpan(const uint8_t*& data) const;
 
     uint8_t* First();
     uint8_t* Last();
@@ -69,6 +85,27 @@ void CircularBuffer::ReadInto(uint8_t* dst, size_t count, Copy&& copy) {
             RemoveFirst();
         }
     }
+}
+
+template <class Visit>
+size_t CircularBuffer::VisitQueued(size_t begin, size_t end, size_t maxChunks, Visit&& visit) {
+    size_t visited = 0;
+    const size_t chunks = bufferQueue.size();
+    size_t at = 0;  // queued bytes before the current chunk's first one
+    for (size_t i = 0; i < chunks && visited < maxChunks && at < end; ++i) {
+        size_t from = i == 0 ? static_cast<size_t>(FirstIndex) : 0;
+        size_t to = i + 1 == chunks ? static_cast<size_t>(LastIndex) : static_cast<size_t>(ChunkSize);
+        if (to <= from) continue;
+        const size_t size = to - from;
+        const size_t skip = begin > at ? std::min(begin - at, size) : 0;
+        const size_t take = std::min(size - skip, end > at + skip ? end - at - skip : 0);
+        if (take > 0) {
+            visit(bufferQueue[i].get() + from + skip, take);
+            ++visited;
+        }
+        at += size;
+    }
+    return visited;
 }
 
 }  // namespace TavoBasic::Net

@@ -8,12 +8,41 @@
 
 namespace TavoBasic::Net {
 
+static_assert(MessagePacker::kHeaderSize == Wire::kCommandSize);
+
+bool MessagePacker::ReadHeader(const uint8_t* p, size_t size, Header& header) {
+    if (size < kHeaderSize) return false;
+    header.mainId = Wire::ReadU16(p + 0);
+    header.subId = Wire::ReadU16(p + 2);
+    header.nTime = Wire::ReadU32(p + 4);
+    header.nIndex = Wire::ReadU32(p + 8);
+    return true;
+}
+
+void MessagePacker::WriteHeader(const Header& header, uint8_t* out) {
+    Wire::WriteU16(out + 0, static_cast<uint16_t>(header.mainId));
+    Wire::WriteU16(out + 2, static_cast<uint16_t>(header.subId));
+    Wire::WriteU32(out + 4, header.nTime);
+    Wire::WriteU32(out + 8, header.nIndex);
+}
+
 void MessagePacker::WritePayload(const MPInfo& info, uint8_t* out) {
-    Wire::WriteU16(out + 0, static_cast<uint16_t>(info.mainId));
-    Wire::WriteU16(out + 2, static_cast<uint16_t>(info.subId));
-    Wire::WriteU32(out + 4, info.nTime);
-    Wire::WriteU32(out + 8, info.nIndex);
+    WriteHeader(Header{info.mainId, info.subId, info.nTime, info.nIndex}, out);
     if (info.dataSize > 0) std::memcpy(out + Wire::kCommandSize, info.data.data(), static_cast<size_t>(info.dataSize));
+}
+
+std::shared_ptr<MPInfo> MessagePacker::Deserialize(const uint8_t* p, size_t size, uint64_t nTimeReceive) {
+    Header header;
+    if (!ReadHeader(p, size, header)) return nullptr;
+    auto info = std::make_shared<MPInfo>();
+    info->mainId = header.mainId;
+    info->subId = header.subId;
+    info->nTime = header.nTime;
+    info->nIndex = header.nIndex;
+    info->data.assign(p + kHeaderSize, p + size);
+    info->dataSize = static_cast<int64_t>(size - kHeaderSize);
+    info->nTimeReceive = nTimeReceive;
+    return info;
 }
 
 MemoryStream& MessagePacker::SerializeTo(const MPInfo& info) {
@@ -27,17 +56,7 @@ MemoryStream& MessagePacker::SerializeTo(const MPInfo& info) {
 
 std::shared_ptr<MPInfo> MessagePacker::DeserializeFrom(const MemoryStream& stream) {
     if (stream.Length() < Wire::kCommandSize) return nullptr;
-    const uint8_t* p = stream.GetBuffer();
-    auto info = std::make_shared<MPInfo>();
-    info->mainId = Wire::ReadU16(p + 0);
-    info->subId = Wire::ReadU16(p + 2);
-    info->nTime = Wire::ReadU32(p + 4);
-    info->nIndex = Wire::ReadU32(p + 8);
-    size_t body = stream.Length() - Wire::kCommandSize;
-    info->data.assign(p + Wire::kCommandSize, p + Wire::kCommandSize + body);
-    info->dataSize = static_cast<int64_t>(body);
-    info->nTimeReceive = static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T));
-    return info;
+    return Deserialize(stream.GetBuffer(), stream.Length(), static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T)));
 }
 
 void MessagePacker::Dispose() { m_Stream = MemoryStream(); }

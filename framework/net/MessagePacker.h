@@ -26,6 +26,20 @@ public:
     std::shared_ptr<MPInfo> DeserializeFrom(const MemoryStream& stream) override;
     void Dispose() override;
 
+    // The command header alone, for callers that keep the body where it is.
+    struct Header {
+        int32_t mainId = 0;
+        int32_t subId = 0;
+        uint32_t nTime = 0;
+        uint32_t nIndex = 0;
+    };
+    static constexpr size_t kHeaderSize = 12;
+    // False for a payload shorter than the header.
+    static bool ReadHeader(const uint8_t* payload, size_t size, Header& header);
+    static void WriteHeader(const Header& header, uint8_t* out);
+    // DeserializeFrom on bytes; `nTimeReceive` is the receive time to record.
+    static std::shared_ptr<MPInfo> Deserialize(const uint8_t* payload, size_t size, uint64_t nTimeReceive);
+
     // Writes header and body to `out` (length 12 + dataSize); for callers with their own buffers.
     static void WritePayload(const MPInfo& info, uint8_t* out);
 

@@ -59,9 +59,9 @@ void MutilSession::Connect::OnUpdate() {
                 ms->_gatewHeartinfo.nTime = static_cast<uint32_t>(TimeHelper::Now(TimeHelper::S2T));
                 ++netLost.allSendCount;
                 netSpeed.Begin();
-                ms->SendRaw(*this, ms->_gatewHeartinfo);
                 heart = now + ms->HeartTime;
                 heartTimer_rc = now + ms->HeartTime;
+                ms->SendRaw(*this, ms->_gatewHeartinfo);
             }
         } else if (now > connectTimer) {
             ms->CloseConnect(*this, MessageError::TimeOut);
@@ -120,6 +120,7 @@ MutilSession::ConnectPtr MutilSession::FindByChannel(int64_t channelId) const {
 void MutilSession::SetAddress(const AddressInfo& info) {
     std::lock_guard lock(m_Mutex);
     connectDic.clear();
+    ClearLive();
     curMaxCount = std::min(static_cast<int>(info.address.size()), info.sendCount);
     for (size_t i = 0; i < info.address.size(); ++i) {
         ConnectPtr c;
@@ -144,7 +145,11 @@ void MutilSession::SetAddress(const AddressInfo& info) {
 
 void MutilSession::ResetData() {
     NewEpoch();
-    m_Receive.Reset();
+    {
+        std::lock_guard recv(m_RecvMutex);
+        m_Receive.Reset();
+        DropBatch();
+    }
     m_nIndexSend = 1;
     m_nKeyRegister.nIDSocketGateway3 = 0;
     m_nKeyRegister.nIDSocketClient = 0;
@@ -173,12 +178,13 @@ void MutilSession::CreatChannel(const ConnectPtr& c) {
     channel->SetErrorCallback([weak, id](AChannel&, int e) {
         if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnChannelError(id, e);
     });
-    channel->SetReadCallback([weak, id](MemoryStream& payload) {
-        if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnReadCallback(id, payload);
+    channel->SetReadBatchCallback([weak, id](AChannel&, const PayloadRef* payloads, size_t count, ByteVector& storage) {
+        if (auto self = std::static_pointer_cast<MutilSession>(weak.lock())) self->OnReadBatch(id, payloads, count, storage);
     });
     c->channel = channel;
     c->registered = false;
     connectDic[id] = c;
+    AddLive(id);
     c->netSpeed.Begin();
     double now = Now();
     c->heart = now + HeartTime;
@@ -196,7 +202,68 @@ void MutilSession::OnChannelError(int64_t channelId, int e) {
     CloseConnect(*c, e);
 }
 
-void MutilSession::OnReadCallback(int64_t channelId, MemoryStream& payload) {
+void MutilSession::AddLive(int64_t channelId) {
+    std::lock_guard recv(m_RecvMutex);
+    m_LiveChannels.push_back(channelId);
+}
+
+void MutilSession::RemoveLive(int64_t channelId) {
+    std::lock_guard recv(m_RecvMutex);
+    std::erase(m_LiveChannels, channelId);
+}
+
+void MutilSession::ClearLive() {
+    std::lock_guard recv(m_RecvMutex);
+    m_LiveChannels.clear();
+}
+
+void MutilSession::OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count, ByteVector& receive) {
+    // A control message hands what came before it to the main thread before it is handled; the payloads
+    // after it must then not lie in a buffer that went along, so such a receive keeps its buffer.
+    bool control = false;
+    for (size_t i = 0; i < count && !control; ++i) {
+        MessagePacker::Header header;
+        control = MessagePacker::ReadHeader(payloads[i].data, payloads[i].size, header) &&
+                  (header.mainId == GatewayMessage::MDM_GW_GatewayServer || header.mainId == GatewayMessage::MDM_KN_COMMAND);
+    }
+    ByteVector kept;
+    ByteVector& storage = control ? kept : receive;
+    std::unique_lock recv(m_RecvMutex);
+    const auto received = static_cast<uint64_t>(TimeHelper::Now(TimeHelper::S2T));
+    for (size_t i = 0; i < count; ++i) {
+        const PayloadRef& payload = payloads[i];
+        if (std::find(m_LiveChannels.begin(), m_LiveChannels.end(), channelId) == m_LiveChannels.end()) {
+            XDebug::LogError("OnReadCallback No Connect:" + std::to_string(channelId), LogHelper::Net);
+            continue;
+        }
+        MessagePacker::Header header;
+        if (!MessagePacker::ReadHeader(payload.data, payload.size, header)) {
+            XDebug::LogError(StringFormat("short packet:{0}", payload.size), LogHelper::Net);
+            continue;
+        }
+        if (header.mainId == GatewayMessage::MDM_GW_GatewayServer || header.mainId == GatewayMessage::MDM_KN_COMMAND) {
+            // What was delivered before it goes first; the handshake then runs without the receive lock
+            // (it takes m_Mutex, which comes first).
+            PostBatch();
+            recv.unlock();
+            HandleControl(channelId, payload, received);
+            recv.lock();
+            continue;
+        }
+        try {
+            m_Receive.Receive(
+                header.nIndex, payload.size - MessagePacker::kHeaderSize,
+                [&] { OpenBatch(messageDispatch, storage).AddPayload(payload.data, payload.size, received); },
+                [&] { return MessagePacker::Deserialize(payload.data, payload.size, received); },
+                [&](const MPInfoPtr& held) { OpenBatch(messageDispatch, storage).Add(*held); });
+        } catch (const std::exception& e) {
+            XDebug::LogError(e.what(), LogHelper::Net);
+        }
+    }
+    PostBatch();
+}
+
+void MutilSession::HandleControl(int64_t channelId, const PayloadRef& payload, uint64_t received) {
     std::lock_guard lock(m_Mutex);
     auto c = FindByChannel(channelId);
     if (!c) {
@@ -204,20 +271,11 @@ void MutilSession::OnReadCallback(int64_t channelId, MemoryStream& payload) {
         return;
     }
     try {
-        auto info = messagePacker.DeserializeFrom(payload);
-        if (!info) {
-            XDebug::LogError(StringFormat("short packet:{0}", payload.Length()), LogHelper::Net);
-            return;
-        }
-        if (info->mainId == GatewayMessage::MDM_GW_GatewayServer) {
+        auto info = MessagePacker::Deserialize(payload.data, payload.size, received);
+        if (info->mainId == GatewayMessage::MDM_GW_GatewayServer)
             HandleGateway(c, info);
-        } else if (info->mainId == GatewayMessage::MDM_KN_COMMAND) {
-            if (info->subId == GatewayMessage::SUB_KN_DETECT_SOCKET && c->channel && c->registered) SendRaw(*c, _checkHeartInfo);
-        } else {
-            m_Receive.Receive(info, [this](const MPInfoPtr& message) {
-                PostDispatch(messageDispatch, message);
-            });
-        }
+        else if (info->subId == GatewayMessage::SUB_KN_DETECT_SOCKET && c->channel && c->registered)
+            SendRaw(*c, _checkHeartInfo);
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
     }
@@ -235,7 +293,6 @@ void MutilSession::HandleGateway(const ConnectPtr& c, const MPInfoPtr& info) {
                 CloseConnect(*c, MessageError::RemoteShut);
                 return;
             }
-            if (c->registered) return;  // a second bind on a registered connection changes nothing
             if (m_nKeyRegister.nIDSocketGateway3 == 0) {
                 m_nKeyRegister.nIDSocketGateway3 = body->nIDSocketGateway3;
                 m_nKeyRegister.nIDSocketClient = body->nIDSocketClient;
@@ -321,37 +378,85 @@ void MutilSession::OnRegisterFun() {
     mState = CState::Connect;
     std::deque<MPInfoPtr> queued;
     queued.swap(infoQueue);
-    for (auto& info : queued) SendInfoEx(info);
+    for (auto& info : queued) {
+        Outgoing out{MessagePacker::Header{info->mainId, info->subId, 0, 0}, info->data.data(),
+                     info->dataSize > 0 ? static_cast<size_t>(info->dataSize) : 0, info};
+        SendInfoEx(out);
+    }
     if (_onconnectcall) _onconnectcall(0);
 }
 
 // ---- sending and ordering ----
 
 void MutilSession::Send(const MPInfoPtr& info) {
+    if (!info) return;
     std::lock_guard lock(m_Mutex);
     switch (mState) {
         case CState::Disconnect:
         case CState::RemoteShut: return;
         case CState::Connecting: infoQueue.push_back(info); return;
-        case CState::Connect: SendInfoEx(info); return;
+        case CState::Connect: {
+            Outgoing out{MessagePacker::Header{info->mainId, info->subId, 0, 0}, info->data.data(),
+                         info->dataSize > 0 ? static_cast<size_t>(info->dataSize) : 0, info};
+            SendInfoEx(out);
+            return;
+        }
     }
 }
 
-void MutilSession::SendInfoEx(const MPInfoPtr& info) {
-    info->nIndex = m_nIndexSend++;
-    info->nTime = static_cast<uint32_t>(TimeHelper::Now(TimeHelper::S2T));
-    indexCount[info->nIndex] = 0;
-    PruneIndexCount();
-    ConnectsSort(false);
+void MutilSession::Send(const OutMessage& message) {
+    std::lock_guard lock(m_Mutex);
+    switch (mState) {
+        case CState::Disconnect:
+        case CState::RemoteShut: return;
+        case CState::Connecting:
+            infoQueue.push_back(std::make_shared<MPInfo>(message.data, static_cast<int64_t>(message.dataSize),
+                                                         message.mainId, message.subId, message.nTime, 0, 0));
+            return;
+        case CState::Connect: {
+            Outgoing out{MessagePacker::Header{message.mainId, message.subId, 0, 0}, message.data, message.dataSize, nullptr};
+            SendInfoEx(out);
+            return;
+        }
+    }
+}
+
+void MutilSession::SendInfoEx(Outgoing& message) {
+    // One clock reading for the stamp, the sort and the connections' timers.
+    const int64_t ms = TimeHelper::Now(TimeHelper::MS2T);
+    const double now = static_cast<double>(ms - _opentime) / 1000.0;
+    MessagePacker::Header& header = message.header;
+    header.nIndex = m_nIndexSend++;
+    header.nTime = static_cast<uint32_t>(ms / 1000);
+    if (message.owned) {
+        message.owned->nIndex = header.nIndex;
+        message.owned->nTime = header.nTime;
+    }
+    uint8_t head[MessagePacker::kHeaderSize];
+    MessagePacker::WriteHeader(header, head);
+    ConnectsSort(false, now);
+    // A message is counted on the connections it went out on; only one that still lacks copies after this
+    // loop (some went into the queues of connections still registering) keeps an entry in indexCount.
+    int sent = 0;
+    bool queued = false;
     for (auto& c : connects) {
-        auto found = indexCount.find(info->nIndex);
-        if (found == indexCount.end() || found->second >= curMaxCount) break;
+        if (sent >= curMaxCount) break;
         if (!c->channel) CreatChannel(c);
         if (!c->channel) continue;
-        if (c->registered)
-            SendMessageFun(*c, info);
-        else
-            c->infoQueue.push_back(info);
+        if (c->registered) {
+            SendOn(*c, head, message.body, message.size, now);
+            ++sent;
+        } else {
+            if (!message.owned)
+                message.owned = std::make_shared<MPInfo>(message.body, static_cast<int64_t>(message.size), header.mainId,
+                                                         header.subId, header.nTime, header.nIndex, 0);
+            c->infoQueue.push_back(message.owned);
+            queued = true;
+        }
+    }
+    if (queued && sent < curMaxCount) {
+        indexCount[header.nIndex] = sent;
+        PruneIndexCount();
     }
 }
 
@@ -364,24 +469,37 @@ void MutilSession::PruneIndexCount() {
 void MutilSession::SendMessageFun(Connect& c, const MPInfoPtr& info) {
     auto found = indexCount.find(info->nIndex);
     if (found == indexCount.end() || found->second >= curMaxCount) return;
-    if (std::find(sendRecordList.begin(), sendRecordList.end(), &c) == sendRecordList.end()) sendRecordList.push_back(&c);
-    SendRaw(c, *info);
+    uint8_t head[MessagePacker::kHeaderSize];
+    MessagePacker::WriteHeader(MessagePacker::Header{info->mainId, info->subId, info->nTime, info->nIndex}, head);
+    SendOn(c, head, info->data.data(), info->dataSize > 0 ? static_cast<size_t>(info->dataSize) : 0, Now());
     if (++found->second >= curMaxCount) indexCount.erase(found);
+}
+
+void MutilSession::SendOn(Connect& c, const uint8_t* head, const uint8_t* body, size_t size, double now) {
+    if (std::find(sendRecordList.begin(), sendRecordList.end(), &c) == sendRecordList.end()) sendRecordList.push_back(&c);
+    if (c.channel) {
+        try {
+            c.channel->Send(head, MessagePacker::kHeaderSize, body, size);
+        } catch (const std::exception& e) {
+            XDebug::LogError(e.what(), LogHelper::Net);
+        }
+    }
     ++c.netLost.allSendCount;
-    c.connectTimer = Now() + C_ConnectTimeOut;
+    c.connectTimer = now + C_ConnectTimeOut;
 }
 
 void MutilSession::SendRaw(Connect& c, const MPInfo& info) {
     if (!c.channel) return;
+    uint8_t head[MessagePacker::kHeaderSize];
+    MessagePacker::WriteHeader(MessagePacker::Header{info.mainId, info.subId, info.nTime, info.nIndex}, head);
     try {
-        c.channel->Send(messagePacker.SerializeTo(info));
+        c.channel->Send(head, sizeof(head), info.data.data(), info.dataSize > 0 ? static_cast<size_t>(info.dataSize) : 0);
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
     }
 }
 
-void MutilSession::ConnectsSort(bool force) {
-    double now = Now();
+void MutilSession::ConnectsSort(bool force, double now) {
     if (!force && now < __sortTimer) return;
     __sortTimer = now + 60;
     auto inRecord = [this](const Connect* c) {
@@ -416,14 +534,17 @@ void MutilSession::OnUpdate() {
 }
 
 void MutilSession::CloseConnect(Connect& c, int e) {
-    if (c.channel) connectDic.erase(c.channel->Id());
+    if (c.channel) {
+        connectDic.erase(c.channel->Id());
+        RemoveLive(c.channel->Id());
+    }
     XDebug::Log(StringFormat("MutilSessionCloseConnect:{0},{1},{2},{3}", c.id, c.netSpeed.delay, c.netLost.Rate(), e),
                 LogHelper::Net);
     c.Close(e);
     auto it = std::find(sendRecordList.begin(), sendRecordList.end(), &c);
     if (it != sendRecordList.end()) {
         sendRecordList.erase(it);
-        ConnectsSort(true);
+        ConnectsSort(true, Now());
     }
     bool anyLeft = false;
     for (auto& other : connects)
@@ -461,6 +582,7 @@ void MutilSession::CloseLocked() {
     for (auto& c : connects)
         if (c->IsConnect()) c->Close(MessageError::ClientClose);
     connectDic.clear();
+    ClearLive();
     mState = CState::Disconnect;
     sendRecordList.clear();
 }
@@ -470,16 +592,11 @@ void MutilSession::Close() {
     CloseLocked();
 }
 
+// Close() first, so the error of a long connection goes to the error callback even while connecting.
 void MutilSession::CloseAll(int e) {
     std::lock_guard lock(m_Mutex);
-    CState before = mState;
     CloseLocked();
-    if (before == CState::Connecting) {
-        auto call = _onconnectcall;
-        if (call) PostToMain([call, e] { call(e); });
-    } else if (LongConnect()) {
-        Session::OnError(e);
-    }
+    if (LongConnect()) OnError(e);
 }
 
 void MutilSession::OnError(int e) {

@@ -25,6 +25,8 @@ struct GatewayAddress {
 
 enum class CState { Connect = 0, Disconnect = 1, Connecting = 2, RemoteShut = 3 };
 
+// Threads: Send on the caller's thread, OnUpdate on the network thread and the gateway handshake on the
+// completion threads take m_Mutex; game data from the gateways takes only m_RecvMutex (once per receive).
 class MutilSession : public Session {
 public:
     static constexpr double C_ReconnectTime = 3.0;
@@ -83,6 +85,7 @@ public:
     void SetAddress(const AddressInfo& info);
     void GoConnect(std::function<void(int)> onresult) override;
     void Send(const MPInfoPtr& info) override;
+    void Send(const OutMessage& message) override;
     void Close() override;
     void CloseAll(int e);
     bool IsConnect() override;
@@ -101,23 +104,39 @@ public:
 private:
     friend class Connect;
     using ConnectPtr = std::shared_ptr<Connect>;
+    // One message on its way out: the header to stamp, the body where the caller keeps it, and the MPInfo
+    // that holds it once one exists (made on demand when a copy has to wait in a queue).
+    struct Outgoing {
+        MessagePacker::Header header;
+        const uint8_t* body = nullptr;
+        size_t size = 0;
+        MPInfoPtr owned;
+    };
 
     void CreatChannel(const ConnectPtr& c);
-    void OnReadCallback(int64_t channelId, MemoryStream& payload);
+    // Completion threads: every payload of one receive. Game data takes only m_RecvMutex; gateway traffic
+    // goes through HandleControl under m_Mutex.
+    void OnReadBatch(int64_t channelId, const PayloadRef* payloads, size_t count, ByteVector& storage);
+    void HandleControl(int64_t channelId, const PayloadRef& payload, uint64_t received);
     void OnChannelError(int64_t channelId, int e);
     void HandleGateway(const ConnectPtr& c, const MPInfoPtr& info);
     void OnRegister(const ConnectPtr& c);
     void OnRegisterFun();
-    void SendInfoEx(const MPInfoPtr& info);
+    void SendInfoEx(Outgoing& message);
     void SendMessageFun(Connect& c, const MPInfoPtr& info);
+    void SendOn(Connect& c, const uint8_t* head, const uint8_t* body, size_t size, double now);
     void SendRaw(Connect& c, const MPInfo& info);
-    void ConnectsSort(bool force);
+    void ConnectsSort(bool force, double now);
     void CloseConnect(Connect& c, int e);
     void GoRemoteShut(Connect& c, int reason);
     void CloseLocked();
     void ResetData();
     void PruneIndexCount();
     ConnectPtr FindByChannel(int64_t channelId) const;
+    // connectDic's channel ids as the receive side sees them (changed under both locks).
+    void AddLive(int64_t channelId);
+    void RemoveLive(int64_t channelId);
+    void ClearLive();
 
     CState mState = CState::Disconnect;
     int curMaxCount = 0;
@@ -126,7 +145,7 @@ private:
     std::map<int64_t, ConnectPtr> connectDic;
     ClientConnectKey m_nKeyRegister;
     uint32_t m_nIndexSend = 1;
-    SequenceReceiver m_Receive;
+
     // Sequence number -> connections it went out on; an entry goes once the message reached curMaxCount.
     std::map<uint32_t, int> indexCount;
     std::function<void(int)> _onconnectcall;
@@ -134,6 +153,10 @@ private:
     double __sortTimer = 0;
     MPInfo _gatewHeartinfo;
     MPInfo _checkHeartInfo;
+
+    // Receive side, under m_RecvMutex, on cache lines of its own.
+    alignas(64) SequenceReceiver m_Receive;
+    std::vector<int64_t> m_LiveChannels;
 };
 
 }  // namespace TavoBasic::Net

@@ -123,7 +123,7 @@ void NetMgr::OnErrorCallback(Session& session, int e) {
 }
 
 void NetMgr::SendPacket(Packet& packet, int mainId, int subId, enSocketType type) {
-    XDebug::LogWarning(StringFormat("mainId:{0} subid{1}", mainId, subId), 0x80000000u);
+    if (XDebug::Active(0x80000000u)) XDebug::LogWarning(StringFormat("mainId:{0} subid{1}", mainId, subId), 0x80000000u);
     int64_t size = 0;
     auto bytes = packet.ByteArray(size);
     SendPacketInner(bytes ? bytes->data() : nullptr, bytes ? size : 0, mainId, subId, type);
@@ -140,12 +140,19 @@ void NetMgr::SendPacketInner(const uint8_t* data, int64_t size, int mainId, int 
         return;
     }
     if (CheckSendMessage && !CheckSendMessage(type, mainId, subId)) return;
-    if (auto session = GetSession(type)) {
-        auto info = std::make_shared<MPInfo>(data, size, mainId, subId, 0, 0, 0);
+    if (size < 0 || (data == nullptr && size != 0)) {
+        XDebug::LogError("dataSize!=0:" + std::to_string(size), LogHelper::Net);
+        size = 0;
+    }
+    // The session sends under the manager's lock (sessions never call back into the manager from Send), so
+    // the message needs neither a copy nor a reference count taken on the session.
+    std::lock_guard lock(m_Mutex);
+    auto found = m_sessions.find(type);
+    if (found != m_sessions.end() && found->second) {
         if (XDebug::Active(LogHelper::Net))
             XDebug::Log(StringFormat("SendPacket: {0}: mainID: {1} | subId:{2}", SocketTypeName(type), mainId, subId),
                         LogHelper::Net);
-        session->Send(info);
+        found->second->Send(OutMessage{mainId, subId, 0, data, static_cast<size_t>(size)});
         return;
     }
     if (XDebug::Active(LogHelper::Net)) XDebug::Log(std::string("No Conncting:") + SocketTypeName(type), LogHelper::Net);

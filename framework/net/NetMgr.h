@@ -24,6 +24,7 @@
 #include "framework/message/Packet.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/Session.h"
+#include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"
 
 namespace TavoFrameSync::Network {
@@ -86,7 +87,9 @@ private:
     void OnErrorCallback(Session& session, int e);
     void NetThreadUpdate();
 
-    std::mutex m_Mutex;  // guards m_sessions and m_socketErrorCall
+    // Guards m_sessions and m_socketErrorCall. A spin lock: SendPacket takes it for every message, the
+    // network thread once a tick.
+    SpinLock m_Mutex;
     std::map<enSocketType, std::shared_ptr<Session>> m_sessions;
     std::unique_ptr<TService> m_service;
     MessageDispatchCenter m_messageDispatch;

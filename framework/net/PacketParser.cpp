@@ -1,8 +1,10 @@
 // Framing on the TCP stream.
 #include "framework/net/PacketParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "framework/message/PacketFormat.h"
 #include "framework/net/ByteMapper.h"
@@ -23,53 +25,172 @@ void PacketParser::Frame(const uint8_t* payload, size_t length, uint8_t* out) {
 
 bool PacketParser::SendHandle(const MemoryStream& stream) { return SendHandle(stream.GetBuffer(), stream.Length()); }
 
-bool PacketParser::SendHandle(const uint8_t* payload, size_t length) {
+bool PacketParser::SendHandle(const uint8_t* payload, size_t length) { return SendHandle(payload, length, nullptr, 0); }
+
+bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
+    const size_t length = headSize + bodySize;
     if (length + Wire::kInfoSize > Wire::kMaxPacket)
         throw std::runtime_error(StringFormat("send packet too large: {0}", length));
-    // Frame in a small stack buffer for typical messages; larger ones in a scratch vector.
+    const size_t packet = length + Wire::kInfoSize;
+    // Framed in place at the end of the send buffer when it fits there, else through a scratch buffer. The
+    // substitution reads from the caller's bytes (or a small joined copy on the stack) and only writes the
+    // send buffer: its memory was last touched by the sending side of the socket, and reading back what was
+    // just stored there would wait for it.
+    uint8_t* out = sendBuffer.TailSpan(packet);
+    const bool direct = out != nullptr;
     thread_local std::vector<uint8_t> scratch;
-    if (scratch.size() < length + Wire::kInfoSize) scratch.resize(length + Wire::kInfoSize);
-    Frame(payload, length, scratch.data());
-    sendinfo.cbDataKind = scratch[0];
-    sendinfo.cbCheckCode = scratch[1];
-    sendinfo.wPacketSize = static_cast<uint16_t>(length + Wire::kInfoSize);
-    sendBuffer.Write(scratch.data(), 0, length + Wire::kInfoSize);
+    if (!direct) {
+        if (scratch.size() < packet) scratch.resize(packet);
+        out = scratch.data();
+    }
+    uint8_t sum = 0;
+    constexpr size_t kJoined = 256;
+    if (length <= kJoined && headSize > 0 && bodySize > 0) {
+        uint8_t joined[kJoined];
+        std::memcpy(joined, head, headSize);
+        std::memcpy(joined + headSize, body, bodySize);
+        sum = ByteMapper::MapCopy(joined, out + Wire::kInfoSize, length);
+    } else {
+        if (headSize > 0) sum = ByteMapper::MapCopy(head, out + Wire::kInfoSize, headSize);
+        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::MapCopy(body, out + Wire::kInfoSize + headSize, bodySize));
+    }
+    out[Wire::kKindOffset] = Wire::DK_MAPPED;
+    out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
+    Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
+    sendinfo.cbDataKind = Wire::DK_MAPPED;
+    sendinfo.cbCheckCode = out[Wire::kCheckOffset];
+    sendinfo.wPacketSize = static_cast<uint16_t>(packet);
+    if (direct)
+        sendBuffer.CommitTail(packet);
+    else
+        sendBuffer.Write(out, 0, packet);
     return true;
+}
+
+void PacketParser::QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
+    const size_t length = headSize + bodySize;
+    if (length + Wire::kInfoSize > Wire::kMaxPacket)
+        throw std::runtime_error(StringFormat("send packet too large: {0}", length));
+    const size_t packet = length + Wire::kInfoSize;
+    uint8_t* out = sendBuffer.TailSpan(packet);
+    const bool direct = out != nullptr;
+    thread_local std::vector<uint8_t> scratch;
+    if (!direct) {
+        if (scratch.size() < packet) scratch.resize(packet);
+        out = scratch.data();
+    }
+    uint8_t sum = 0;
+    if (headSize > 0) sum = ByteMapper::CopySum(head, out + Wire::kInfoSize, headSize);
+    if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::CopySum(body, out + Wire::kInfoSize + headSize, bodySize));
+    out[Wire::kKindOffset] = Wire::DK_MAPPED;
+    out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
+    Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
+    sendinfo.cbDataKind = Wire::DK_MAPPED;
+    sendinfo.cbCheckCode = out[Wire::kCheckOffset];
+    sendinfo.wPacketSize = static_cast<uint16_t>(packet);
+    if (direct)
+        sendBuffer.CommitTail(packet);
+    else
+        sendBuffer.Write(out, 0, packet);
+}
+
+void PacketParser::FinishQueued(const Piece* pieces, size_t count) {
+    size_t piece = 0;
+    size_t offset = 0;
+    auto skipEmpty = [&] {
+        while (piece < count && offset == pieces[piece].size) {
+            ++piece;
+            offset = 0;
+        }
+        return piece < count;
+    };
+    while (skipEmpty()) {
+        // The header may be split over pieces too.
+        uint8_t head[Wire::kInfoSize];
+        for (size_t k = 0; k < Wire::kInfoSize; ++k) {
+            if (!skipEmpty()) return;
+            head[k] = pieces[piece].data[offset++];
+        }
+        size_t payload = Wire::ReadU16(head + Wire::kSizeOffset) - Wire::kInfoSize;
+        while (payload > 0 && skipEmpty()) {
+            const size_t n = std::min(payload, pieces[piece].size - offset);
+            ByteMapper::Map(pieces[piece].data + offset, n);
+            offset += n;
+            payload -= n;
+        }
+    }
+}
+
+bool PacketParser::PayloadReady() {
+    if (state == ParserState::PacketSize) {
+        if (recvBuffer.Length() < static_cast<int64_t>(Wire::kInfoSize)) return false;
+        uint8_t head[Wire::kInfoSize];
+        recvBuffer.Read(head, sizeof(head), 0, sizeof(head));
+        recinfo.cbDataKind = head[0];
+        recinfo.cbCheckCode = head[1];
+        uint16_t size = Wire::ReadU16(head + 2);
+        if (size < Wire::kInfoSize) throw std::runtime_error(StringFormat("recv packet size error: {0}", size));
+        recinfo.wPacketSize = static_cast<uint16_t>(size - Wire::kInfoSize);
+        state = ParserState::PacketBody;
+    }
+    return recvBuffer.Length() >= recinfo.wPacketSize;
+}
+
+bool PacketParser::TakePayload(uint8_t* out) {
+    // Unmapping while copying out of the queue saves a pass over the payload.
+    uint8_t sum = 0;
+    const bool mapped = (recinfo.cbDataKind & Wire::DK_MAPPED) != 0;
+    recvBuffer.ReadInto(out, recinfo.wPacketSize, [&](const uint8_t* src, uint8_t* dst, size_t n) {
+        if (mapped)
+            sum = static_cast<uint8_t>(sum + ByteMapper::UnmapCopy(src, dst, n));
+        else
+            std::memcpy(dst, src, n);
+    });
+    state = ParserState::PacketSize;
+    const bool ok = !mapped || UnmapperBuffer(sum);
+    m_Rejected = !ok;
+    return ok;
 }
 
 bool PacketParser::RecvHandle() {
     if (isOK) return true;
-    while (true) {
-        if (state == ParserState::PacketSize) {
-            if (recvBuffer.Length() < static_cast<int64_t>(Wire::kInfoSize)) return false;
-            uint8_t head[Wire::kInfoSize];
-            recvBuffer.Read(head, sizeof(head), 0, sizeof(head));
-            recinfo.cbDataKind = head[0];
-            recinfo.cbCheckCode = head[1];
-            uint16_t size = Wire::ReadU16(head + 2);
-            if (size < Wire::kInfoSize) throw std::runtime_error(StringFormat("recv packet size error: {0}", size));
-            recinfo.wPacketSize = static_cast<uint16_t>(size - Wire::kInfoSize);
-            state = ParserState::PacketBody;
+    if (!PayloadReady()) return false;
+    memoryStream.Clear();
+    memoryStream.SetLength(recinfo.wPacketSize);
+    isOK = TakePayload(memoryStream.GetBuffer());
+    memoryStream.Seek(0);
+    return isOK;
+}
+
+bool PacketParser::RecvHandleInto(uint8_t* out, size_t& size) {
+    // Most packets lie whole inside the first chunk: read the header where it is and restore the payload
+    // straight from there. Anything else (a packet across chunks, a bad size) takes the general path.
+    if (state == ParserState::PacketSize) {
+        const uint8_t* p = nullptr;
+        const size_t queued = recvBuffer.FrontSpan(p);
+        if (queued >= Wire::kInfoSize) {
+            const uint16_t whole = Wire::ReadU16(p + Wire::kSizeOffset);
+            if (whole >= Wire::kInfoSize && queued >= whole) {
+                recinfo.cbDataKind = p[Wire::kKindOffset];
+                recinfo.cbCheckCode = p[Wire::kCheckOffset];
+                recinfo.wPacketSize = static_cast<uint16_t>(whole - Wire::kInfoSize);
+                size = recinfo.wPacketSize;
+                const bool mapped = (recinfo.cbDataKind & Wire::DK_MAPPED) != 0;
+                uint8_t sum = 0;
+                if (mapped)
+                    sum = ByteMapper::UnmapCopy(p + Wire::kInfoSize, out, size);
+                else
+                    std::memcpy(out, p + Wire::kInfoSize, size);
+                recvBuffer.Consume(whole);
+                const bool ok = !mapped || UnmapperBuffer(sum);
+                m_Rejected = !ok;
+                return ok;
+            }
         }
-        if (recvBuffer.Length() < recinfo.wPacketSize) return false;
-        memoryStream.Clear();
-        memoryStream.SetLength(recinfo.wPacketSize);
-        // Unmapping while copying out of the queue saves a pass over the payload.
-        uint8_t sum = 0;
-        bool mapped = (recinfo.cbDataKind & Wire::DK_MAPPED) != 0;
-        recvBuffer.ReadInto(memoryStream.GetBuffer(), recinfo.wPacketSize, [&](const uint8_t* src, uint8_t* dst, size_t n) {
-            if (mapped)
-                sum = static_cast<uint8_t>(sum + ByteMapper::UnmapCopy(src, dst, n));
-            else
-                std::memcpy(dst, src, n);
-        });
-        memoryStream.Seek(0);
-        bool ok = !mapped || UnmapperBuffer(sum);
-        state = ParserState::PacketSize;
-        isOK = ok;
-        m_Rejected = !ok;
-        return isOK;
     }
+    if (!PayloadReady()) return false;
+    size = recinfo.wPacketSize;
+    return TakePayload(out);
 }
 
 // `sum` is the 8-bit sum of the restored payload bytes.

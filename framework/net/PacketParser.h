@@ -26,10 +26,28 @@ public:
     // "send packet too large" when the packet would pass 65535 bytes.
     bool SendHandle(const MemoryStream& stream);
     bool SendHandle(const uint8_t* payload, size_t length);
+    // One payload made of `head` followed by `body`.
+    bool SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize);
+
+    // SendHandle in two steps, for a channel whose sending thread is not the one that writes the socket:
+    // QueueHandle appends the packet with its final header (the check byte sums the payload as it is) but
+    // leaves the payload bytes unsubstituted; FinishQueued substitutes them in place later, on the writing
+    // side, just before they go out. The bytes on the wire are the ones SendHandle gives.
+    void QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize);
+    struct Piece {
+        uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    // `pieces` hold whole packets made by QueueHandle, in order, split anywhere.
+    static void FinishQueued(const Piece* pieces, size_t count);
     // True when a checked payload is ready (GetPacket). Throws "recv packet size error" on a size below 4.
     bool RecvHandle();
     // The payload; valid until the next RecvHandle.
     MemoryStream& GetPacket();
+    // As RecvHandle, but the payload is restored into `out` (room for the bytes queued in the receive
+    // buffer is always enough) instead of the payload stream; `size` gets its length. For a reader that
+    // collects several payloads; not to be mixed with GetPacket on one parser.
+    bool RecvHandleInto(uint8_t* out, size_t& size);
     void Clear();
     // True once after RecvHandle rejected a packet (bad check byte); lets a reader go on with the bytes
     // queued behind it instead of waiting for the next receive.
@@ -42,16 +60,22 @@ public:
     // Frames one payload into `out` (header + mapped payload); `out` must hold length + 4 bytes.
     static void Frame(const uint8_t* payload, size_t length, uint8_t* out);
 
-    ParserState state = ParserState::PacketSize;
-    HeadInfo sendinfo;
+    // The sending and the receiving side run on different threads at once; each side's state has a cache
+    // line of its own, so that neither invalidates the other's on every packet.
+    alignas(64) HeadInfo sendinfo;
+    alignas(64) ParserState state = ParserState::PacketSize;
     HeadInfo recinfo;
     bool isOK = false;
 
 private:
+    // Reads a header when one is due; true once the current packet's whole payload is queued.
+    bool PayloadReady();
+    // Restores the ready payload into `out`; false (logged) when its check byte is wrong.
+    bool TakePayload(uint8_t* out);
     bool UnmapperBuffer(uint8_t sum);
     bool m_Rejected = false;
 
-    CircularBuffer& recvBuffer;
+    alignas(64) CircularBuffer& recvBuffer;
     CircularBuffer& sendBuffer;
     MemoryStream& memoryStream;
 };

@@ -12,36 +12,20 @@ namespace TavoBasic::Net {
 
 SequenceReceiver::Outcome SequenceReceiver::Receive(const MPInfoPtr& info,
                                                     const std::function<void(const MPInfoPtr&)>& deliver) {
-    uint32_t n = info->nIndex;
-    if (n < m_nIndexReceive || mpInfoCache.count(n) != 0) return Outcome::Duplicate;
-    if (n > m_nIndexReceive) {
-        if (n - m_nIndexReceive > kMaxAhead) {
-            // Logged sparingly: a peer could send these as fast as it likes.
-            if ((m_Rejected++ & 1023) == 0)
-                XDebug::LogError(StringFormat("sequence too far ahead:{0},{1}", n, m_nIndexReceive), LogHelper::Net);
-            return Outcome::TooFarAhead;
-        }
-        const size_t bytes = Footprint(*info);
-        if (bytes > m_MaxHeldBytes - std::min(m_HeldBytes, m_MaxHeldBytes)) {
-            if ((m_Rejected++ & 1023) == 0)
-                XDebug::LogError(StringFormat("reorder cache full:{0},{1},{2}", n, m_nIndexReceive, m_HeldBytes), LogHelper::Net);
-            return Outcome::NoRoom;
-        }
-        m_HeldBytes += bytes;
-        mpInfoCache.emplace(n, info);
-        return Outcome::Held;
-    }
-    deliver(info);
-    ++m_nIndexReceive;
-    for (auto next = mpInfoCache.find(m_nIndexReceive); next != mpInfoCache.end();
-         next = mpInfoCache.find(m_nIndexReceive)) {
-        MPInfoPtr message = std::move(next->second);
-        mpInfoCache.erase(next);
-        m_HeldBytes -= std::min(m_HeldBytes, Footprint(*message));
-        deliver(message);
-        ++m_nIndexReceive;
-    }
-    return Outcome::Delivered;
+    const size_t body = info->data.capacity();
+    return Receive(info->nIndex, body, [&] { deliver(info); }, [&] { return info; },
+                   [&](const MPInfoPtr& message) { deliver(message); });
+}
+
+// Logged sparingly: a peer could send these as fast as it likes.
+void SequenceReceiver::LogTooFarAhead(uint32_t n) {
+    if ((m_Rejected++ & 1023) == 0)
+        XDebug::LogError(StringFormat("sequence too far ahead:{0},{1}", n, m_nIndexReceive), LogHelper::Net);
+}
+
+void SequenceReceiver::LogNoRoom(uint32_t n) {
+    if ((m_Rejected++ & 1023) == 0)
+        XDebug::LogError(StringFormat("reorder cache full:{0},{1},{2}", n, m_nIndexReceive, m_HeldBytes), LogHelper::Net);
 }
 
 void SequenceReceiver::Reset() {
@@ -53,21 +37,40 @@ void SequenceReceiver::Reset() {
 Session::Session(enSocketType type, AService* service)
     : ScocketType(type), Service(service), _opentime(TimeHelper::Now(TimeHelper::MS2T)) {}
 
+Session::~Session() {
+    if (m_OpenBatch) m_OpenBatch->Recycle();
+}
+
 double Session::Now() const { return static_cast<double>(TimeHelper::Now(TimeHelper::MS2T) - _opentime) / 1000.0; }
+
+void Session::Send(const OutMessage& message) {
+    Send(std::make_shared<MPInfo>(message.data, static_cast<int64_t>(message.dataSize), message.mainId, message.subId,
+                                  message.nTime, 0, 0));
+}
 
 void Session::PostToMain(std::function<void()> action) { OneThreadSynchronizationContext::Instance().Post(std::move(action)); }
 
 void Session::OnError(int e) { RaiseError(e); }
 
-void Session::PostDispatch(IMessageDispatch* dispatch, const MPInfoPtr& message) {
-    std::weak_ptr<Session> weak = weak_from_this();
-    uint64_t epoch = m_Epoch.load();
-    enSocketType type = ScocketType;
-    PostToMain([weak, epoch, dispatch, type, message] {
-        auto self = weak.lock();
-        if (!self || self->m_Epoch.load() != epoch || !dispatch) return;
-        dispatch->MessageDispatch(message.get(), type);
-    });
+DeliveryBatch& Session::OpenBatch(IMessageDispatch* dispatch, ByteVector& storage) {
+    if (!m_OpenBatch) {
+        m_OpenBatch = m_BatchPool->Acquire(weak_from_this(), m_Epoch.load(), dispatch, ScocketType);
+        m_OpenBatch->Adopt(storage);
+    }
+    return *m_OpenBatch;
+}
+
+void Session::PostBatch() {
+    if (!m_OpenBatch) return;
+    DeliveryBatch* batch = m_OpenBatch;
+    m_OpenBatch = nullptr;
+    OneThreadSynchronizationContext::Instance().Post(batch);
+}
+
+void Session::DropBatch() {
+    if (!m_OpenBatch) return;
+    m_OpenBatch->Recycle();
+    m_OpenBatch = nullptr;
 }
 
 void Session::RaiseError(int e) {

@@ -2,6 +2,7 @@
 // in-order delivery by sequence number that both kinds share.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,10 @@
 #include "framework/message/IMessageDispatch.h"
 #include "framework/message/MPInfo.h"
 #include "framework/net/AChannel.h"
+#include "framework/net/DeliveryBatch.h"
 #include "framework/net/MessageError.h"
 #include "framework/net/MessagePacker.h"
+#include "framework/net/SpinLock.h"
 
 namespace TavoBasic::Net {
 
@@ -43,6 +46,11 @@ public:
 
     // Calls deliver(message) for `info` and every cached successor, in order.
     Outcome Receive(const MPInfoPtr& info, const std::function<void(const MPInfoPtr&)>& deliver);
+    // The same for a message that is not an MPInfo yet (its body still in the receive buffer): `bodySize`
+    // is its body's length; deliverNew() delivers it where it is; hold() makes the MPInfo to keep when it
+    // arrived early; deliverHeld(const MPInfoPtr&) gets each cached successor.
+    template <class DeliverNew, class Hold, class DeliverHeld>
+    Outcome Receive(uint32_t n, size_t bodySize, DeliverNew&& deliverNew, Hold&& hold, DeliverHeld&& deliverHeld);
     void Reset();
     uint32_t Expected() const { return m_nIndexReceive; }
     size_t Cached() const { return mpInfoCache.size(); }
@@ -52,6 +60,8 @@ public:
 
 private:
     static size_t Footprint(const MPInfo& info) { return sizeof(MPInfo) + info.data.capacity(); }
+    void LogTooFarAhead(uint32_t n);
+    void LogNoRoom(uint32_t n);
 
     static inline std::atomic<size_t> s_DefaultMaxHeldBytes{kDefaultMaxHeldBytes};
 
@@ -60,14 +70,26 @@ private:
     size_t m_HeldBytes = 0;
 };
 
+// A message to send whose body stays the caller's: a session copies it only where it has to keep it (a
+// queue while connecting or registering). The session stamps the sequence number (and, over gateways,
+// the time) as Send(MPInfoPtr) does.
+struct OutMessage {
+    int32_t mainId = 0;
+    int32_t subId = 0;
+    uint32_t nTime = 0;
+    const uint8_t* data = nullptr;
+    size_t dataSize = 0;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(enSocketType type, AService* service);
-    virtual ~Session() = default;
+    virtual ~Session();
 
     virtual bool IsConnect() = 0;
     // Caller's thread. The session stamps the sequence number.
     virtual void Send(const MPInfoPtr& info) = 0;
+    virtual void Send(const OutMessage& message);
     virtual void Close() = 0;
     // The connect result (0 or a code) is delivered to `onresult` on the main thread.
     virtual void GoConnect(std::function<void(int)> onresult) = 0;
@@ -84,6 +106,8 @@ public:
 
     // Messages received but not yet dispatched are skipped (NetMgr::ClearAll: the handler table goes away).
     void DropPending() { NewEpoch(); }
+    // Whether work made under `epoch` still belongs to this link (no reconnect or drop since).
+    bool IsCurrent(uint64_t epoch) const { return m_Epoch.load(std::memory_order_acquire) == epoch; }
 
     void AddErrorCallback(const void* owner, SessionErrorCallback callback);
     void RemoveErrorCallback(const void* owner);
@@ -91,21 +115,65 @@ public:
 protected:
     void PostToMain(std::function<void()> action);
     void RaiseError(int e);
-    // Posts the dispatch of a delivered message. It is skipped if the session was closed or reconnected
-    // before the main thread gets to it, so a dead link never reaches handlers.
-    void PostDispatch(IMessageDispatch* dispatch, const MPInfoPtr& message);
-    void NewEpoch() { ++m_Epoch; }
+    void NewEpoch() { m_Epoch.fetch_add(1, std::memory_order_acq_rel); }
+
+    // The receive side (called with m_RecvMutex held): delivered messages gather in the open batch, which
+    // goes to the main thread as one piece of work when the receive that filled it ends, or before
+    // anything else this session posts from that receive (an error), so that the order holds.
+    // `storage`: the receive's buffer, which the batch takes where it can (see DeliveryBatch::Adopt).
+    DeliveryBatch& OpenBatch(IMessageDispatch* dispatch, ByteVector& storage);
+    void PostBatch();
+    void DropBatch();
 
     MessagePacker messagePacker;
     int64_t _opentime;
-    // Serializes the session's counters, caches, queues and channel lists between the sending thread, the
+    // Serializes the session's counters, queues, timers and channel lists between the sending thread, the
     // network thread and the completion threads. Recursive: handlers of one path call the others.
     mutable std::recursive_mutex m_Mutex;
+    // Serializes the receive side (sequence numbers, the reorder cache, the open batch) between completion
+    // threads; taken once per received batch. When both are needed, m_Mutex comes first. On a cache line
+    // apart from what the sending thread writes.
+    alignas(64) SpinLock m_RecvMutex;
 
 private:
-    std::atomic<uint64_t> m_Epoch{0};
+    DeliveryBatch* m_OpenBatch = nullptr;  // under m_RecvMutex
+    alignas(64) std::atomic<uint64_t> m_Epoch{0};
+    std::shared_ptr<DeliveryBatch::Pool> m_BatchPool = std::make_shared<DeliveryBatch::Pool>();
     std::mutex m_CallbackMutex;
     std::vector<std::pair<const void*, SessionErrorCallback>> errorCallback;
 };
+
+template <class DeliverNew, class Hold, class DeliverHeld>
+SequenceReceiver::Outcome SequenceReceiver::Receive(uint32_t n, size_t bodySize, DeliverNew&& deliverNew, Hold&& hold,
+                                                    DeliverHeld&& deliverHeld) {
+    if (n < m_nIndexReceive) return Outcome::Duplicate;
+    if (n > m_nIndexReceive) {
+        if (mpInfoCache.count(n) != 0) return Outcome::Duplicate;
+        if (n - m_nIndexReceive > kMaxAhead) {
+            LogTooFarAhead(n);
+            return Outcome::TooFarAhead;
+        }
+        if (sizeof(MPInfo) + bodySize > m_MaxHeldBytes - std::min(m_HeldBytes, m_MaxHeldBytes)) {
+            LogNoRoom(n);
+            return Outcome::NoRoom;
+        }
+        MPInfoPtr held = hold();
+        m_HeldBytes += Footprint(*held);
+        mpInfoCache.emplace(n, std::move(held));
+        return Outcome::Held;
+    }
+    deliverNew();
+    ++m_nIndexReceive;
+    if (mpInfoCache.empty()) return Outcome::Delivered;
+    for (auto next = mpInfoCache.find(m_nIndexReceive); next != mpInfoCache.end();
+         next = mpInfoCache.find(m_nIndexReceive)) {
+        MPInfoPtr message = std::move(next->second);
+        mpInfoCache.erase(next);
+        m_HeldBytes -= std::min(m_HeldBytes, Footprint(*message));
+        deliverHeld(message);
+        ++m_nIndexReceive;
+    }
+    return Outcome::Delivered;
+}
 
 }  // namespace TavoBasic::Net

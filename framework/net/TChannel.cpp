@@ -1,6 +1,8 @@
 // The TCP channel's connect, receive and send cycles.
 #include "framework/net/TChannel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "framework/message/PacketFormat.h"
@@ -10,9 +12,14 @@
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "platform/net/tcp/IoService.h"
-#include "platform/net/tcp/TcpSocket.h"
 
 namespace TavoBasic::Net {
+
+namespace {
+// One receive takes up to four times the protocol's receive buffer: on a busy link each receive costs a
+// system call and its acknowledgements, so fewer, larger ones carry more messages per call.
+constexpr size_t kReceiveSize = 4 * Wire::kSocketBuffer;
+}  // namespace
 
 TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     : AChannel(service, ChannelType::Connect), m_Table(service->SharedTable()) {
@@ -21,8 +28,8 @@ TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", Wire::kSocketBuffer);
-    recvStream->SetLength(Wire::kSocketBuffer);
+    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
+    recvStream->SetLength(kReceiveSize);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
 }
 
@@ -32,12 +39,13 @@ TChannel::TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> 
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", Wire::kSocketBuffer);
-    recvStream->SetLength(Wire::kSocketBuffer);
+    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
+    recvStream->SetLength(kReceiveSize);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
     isConnected = true;
 }
 
+// Completions hold the channel, so by now no operation is in flight and the buffers can go back.
 TChannel::~TChannel() {
     if (socket) socket->Close();
     MessageResPool::ReleaseCBuffer(std::move(recvBuffer));
@@ -49,11 +57,6 @@ TChannel::~TChannel() {
 bool TChannel::IsSending() const {
     std::lock_guard lock(m_SendMutex);
     return isSending;
-}
-
-bool TChannel::IsCloseing() const {
-    std::lock_guard lock(m_SendMutex);
-    return m_IsCloseing;
 }
 
 int64_t TChannel::PendingSend() const {
@@ -86,9 +89,11 @@ void TChannel::ConnectAsync() {
     });
 }
 
+// ---- receiving ----
+
 void TChannel::RecvAsync() {
     auto self = std::static_pointer_cast<TChannel>(shared_from_this());
-    socket->AsyncReceive(recvStream->GetBuffer(), Wire::kSocketBuffer,
+    socket->AsyncReceive(recvStream->GetBuffer(), kReceiveSize,
                          [self](int error, size_t bytes) { self->OnRecvComplete(error, bytes); });
 }
 
@@ -104,14 +109,12 @@ void TChannel::OnRecvComplete(int error, size_t bytes) {
     }
     try {
         recvBuffer->Write(recvStream->GetBuffer(), 0, bytes);
-        while (true) {
-            if (parser->RecvHandle()) {
-                MemoryStream& payload = parser->GetPacket();
-                OnRead(payload);
-                if (IsDisposed()) return;
-            } else if (!parser->TakeRejected()) {
-                break;  // waiting for more bytes
-            }
+        ReadCallbacks callbacks = TakeReadCallbacks();
+        if (callbacks.read && *callbacks.read) {
+            if (!ReadEach(callbacks)) return;
+        } else {
+            ReadBatch(callbacks);
+            if (IsDisposed()) return;
         }
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
@@ -121,52 +124,138 @@ void TChannel::OnRecvComplete(int error, size_t bytes) {
     if (!IsDisposed()) RecvAsync();
 }
 
-void TChannel::Send(const MemoryStream& stream) { Send(stream.GetBuffer(), stream.Length()); }
+bool TChannel::ReadEach(ReadCallbacks& callbacks) {
+    while (true) {
+        if (parser->RecvHandle()) {
+            MemoryStream& payload = parser->GetPacket();
+            if (CallbackGeneration() != callbacks.generation) callbacks = TakeReadCallbacks();
+            if (callbacks.read && *callbacks.read) {
+                (*callbacks.read)(payload);
+            } else if (callbacks.batch && *callbacks.batch) {
+                PayloadRef one{payload.GetBuffer(), payload.Length()};
+                ByteVector none;
+                (*callbacks.batch)(*this, &one, 1, none);
+            }
+            if (IsDisposed()) return false;
+        } else if (!parser->TakeRejected()) {
+            return true;  // waiting for more bytes
+        }
+    }
+}
 
-void TChannel::Send(const uint8_t* payload, size_t length) {
+void TChannel::ReadBatch(ReadCallbacks& callbacks) {
+    // Every payload fits in what the receive buffer holds, so the batch's bytes never move while it fills.
+    const size_t room = static_cast<size_t>(recvBuffer->Length());
+    if (m_BatchBytes.size() < room) m_BatchBytes.resize(room);
+    m_Batch.clear();
+    size_t used = 0;
+    try {
+        while (true) {
+            size_t size = 0;
+            if (parser->RecvHandleInto(m_BatchBytes.data() + used, size)) {
+                m_Batch.push_back(PayloadRef{m_BatchBytes.data() + used, size});
+                used += size;
+            } else if (!parser->TakeRejected()) {
+                break;
+            }
+        }
+    } catch (...) {
+        DeliverBatch(callbacks);  // the packets before the bad one still reach the owner
+        throw;
+    }
+    DeliverBatch(callbacks);
+}
+
+void TChannel::DeliverBatch(ReadCallbacks& callbacks) {
+    if (m_Batch.empty()) return;
+    if (CallbackGeneration() != callbacks.generation) callbacks = TakeReadCallbacks();
+    if (callbacks.batch && *callbacks.batch) {
+        (*callbacks.batch)(*this, m_Batch.data(), m_Batch.size(), m_BatchBytes);
+    } else if (callbacks.read && *callbacks.read) {
+        AChannel::OnReadBatch(m_Batch.data(), m_Batch.size());
+    }
+    m_Batch.clear();
+}
+
+// ---- sending ----
+
+void TChannel::Send(const MemoryStream& stream) { Send(stream.GetBuffer(), stream.Length(), nullptr, 0); }
+
+void TChannel::Send(const uint8_t* payload, size_t length) { Send(payload, length, nullptr, 0); }
+
+void TChannel::Send(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
     if (IsDisposed()) throw std::runtime_error("TChannel已经被Dispose, 不能发送消息");
     bool kick = false;
+    bool mark = false;
     {
         std::lock_guard lock(m_SendMutex);
         if (m_IsCloseing) return;
-        parser->SendHandle(payload, length);
-        // Starting at once instead of waiting for the next network tick only saves latency; a send in
-        // flight picks the new bytes up when it completes.
-        kick = isConnected && !isSending;
+        parser->QueueHandle(head, headSize, body, bodySize);
+        // With a send in flight its completion takes these bytes along; an idle connected channel starts one
+        // now; a channel still connecting sends once it is connected.
+        if (!isConnected) {
+            mark = true;
+        } else if (!isSending) {
+            isSending = true;
+            kick = true;
+        }
     }
-    if (auto table = m_Table.lock()) table->MarkNeedStartSend(Id());
-    if (kick) StartSend();
+    if (mark)
+        if (auto table = m_Table.lock()) table->MarkNeedStartSend(Id());
+    if (kick) SendAsync();
 }
 
 void TChannel::StartSend() {
+    bool removeNow = false;
     {
         std::lock_guard lock(m_SendMutex);
         if (IsDisposed() || (!isConnected && !m_IsCloseing)) return;
         if (isSending) return;
         if (sendBuffer->Length() == 0) {
             if (!m_IsCloseing) return;
+            removeNow = true;  // closing and drained
         } else {
             isSending = true;
         }
     }
-    if (!IsSending()) {
-        RemoveFromService();  // closing and drained
-        return;
-    }
-    SendAsync();
+    if (removeNow)
+        RemoveFromService();
+    else
+        SendAsync();
 }
 
 void TChannel::SendAsync() {
-    const uint8_t* data = nullptr;
-    size_t count = 0;
+    // What was queued since the last write is finished first, outside the lock: senders only append
+    // behind it, and only the driver of the write touches it.
+    size_t end = 0;
     {
         std::lock_guard lock(m_SendMutex);
-        int64_t length = sendBuffer->Length();
-        count = static_cast<size_t>(std::min<int64_t>(CircularBuffer::ChunkSize - sendBuffer->FirstIndex, length));
-        data = sendBuffer->First() + sendBuffer->FirstIndex;
+        end = static_cast<size_t>(sendBuffer->Length());
+        m_Pieces.clear();
+        if (end > m_Finished)
+            sendBuffer->VisitQueued(m_Finished, end, SIZE_MAX,
+                                    [&](uint8_t* data, size_t size) { m_Pieces.push_back(PacketParser::Piece{data, size}); });
+    }
+    if (!m_Pieces.empty()) PacketParser::FinishQueued(m_Pieces.data(), m_Pieces.size());
+    size_t count = 0;
+    bool drainedWhileClosing = false;
+    {
+        std::lock_guard lock(m_SendMutex);
+        m_Finished = std::max(m_Finished, end);
+        count = sendBuffer->VisitQueued(0, m_Finished, m_Gather.size(), [&](const uint8_t* data, size_t size) {
+            m_Gather[count++] = platform::net::TcpSocket::ConstBuffer{data, size};
+        });
+        if (count == 0) {
+            isSending = false;  // nothing to write after all
+            drainedWhileClosing = m_IsCloseing;
+        }
+    }
+    if (count == 0) {
+        if (drainedWhileClosing) RemoveFromService();
+        return;
     }
     auto self = std::static_pointer_cast<TChannel>(shared_from_this());
-    socket->AsyncSend(data, count, [self](int error, size_t bytes) { self->OnSendComplete(error, bytes); });
+    socket->AsyncSendBuffers(m_Gather.data(), count, [self](int error, size_t bytes) { self->OnSendComplete(error, bytes); });
 }
 
 void TChannel::OnSendComplete(int error, size_t bytes) {
@@ -183,11 +272,8 @@ void TChannel::OnSendComplete(int error, size_t bytes) {
     bool drainedWhileClosing = false;
     {
         std::lock_guard lock(m_SendMutex);
-        sendBuffer->FirstIndex += static_cast<int>(bytes);
-        if (sendBuffer->FirstIndex == CircularBuffer::ChunkSize) {
-            sendBuffer->FirstIndex = 0;
-            sendBuffer->RemoveFirst();
-        }
+        sendBuffer->Consume(bytes);
+        m_Finished -= std::min(m_Finished, bytes);
         if (sendBuffer->Length() > 0) {
             more = true;
         } else {
@@ -200,6 +286,8 @@ void TChannel::OnSendComplete(int error, size_t bytes) {
     else if (drainedWhileClosing)
         RemoveFromService();
 }
+
+// ---- errors and closing ----
 
 void TChannel::OnError(int code) {
     if (IsDisposed() || m_ErrorReported.exchange(true)) return;
@@ -215,12 +303,11 @@ void TChannel::Close() {
         std::lock_guard lock(m_SendMutex);
         if (m_IsCloseing) return;
         bool wasConnected = isConnected.exchange(false);
+        m_IsCloseing = true;
         if (wasConnected && sendBuffer->Length() > 0) {
-            m_IsCloseing = true;
-            if (!isSending) isSending = true;  // this thread drives the drain
-            else return;                       // the send in flight continues and removes at the end
+            if (isSending) return;  // the send in flight goes on and removes the channel when drained
+            isSending = true;       // this thread drives the drain
         } else {
-            m_IsCloseing = true;
             removeNow = true;
         }
     }

@@ -1,25 +1,27 @@
 // TChannel: an AChannel over one TCP socket — asynchronous connect, a receive loop that cuts packets, and a
-// send loop that drains the framed send buffer one chunk at a time.
+// send loop that hands everything framed so far to the socket in one gathering write at a time.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "framework/net/AChannel.h"
 #include "framework/net/CircularBuffer.h"
 #include "framework/net/PacketParser.h"
+#include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"
-
-namespace platform::net {
-class TcpSocket;
-}
+#include "platform/net/tcp/TcpSocket.h"
 
 namespace TavoBasic::Net {
 
-// Threads: Send from any thread (frames under the send lock); receive and send completions on the socket's
-// strand; StartSend from the network thread or a completion. The send lock guards sendBuffer, isSending and
-// IsCloseing; the receive side (recvBuffer, parser state) is touched only by the one receive in flight.
+// Threads: Send from any thread (queues under the send lock); receive and send completions on the socket's
+// strand; StartSend from the network thread or a completion. The send lock guards sendBuffer and isSending;
+// one send is in flight at a time, driven by whoever set isSending, which also substitutes the payloads
+// queued since the last write: that work stays off the sending thread. The receive side (recvBuffer, the
+// parser, the batch) is touched only by the one receive in flight.
 class TChannel : public AChannel {
 public:
     TChannel(TService* service, const IPEndPoint& endPoint);
@@ -29,12 +31,14 @@ public:
     bool IsConnect() const override { return isConnected.load(); }
     MemoryStream* Stream() override { return readStream.get(); }
     bool IsSending() const;
-    bool IsCloseing() const;
+    bool IsCloseing() const { return m_IsCloseing.load(); }
 
     void Start() override;
-    // Throws "TChannel已经被Dispose, 不能发送消息" once disposed.
+    // Throws "TChannel已经被Dispose, 不能发送消息" once disposed, and "send packet too large" for a payload
+    // that does not fit one packet (nothing is queued then).
     void Send(const MemoryStream& stream) override;
     void Send(const uint8_t* payload, size_t length);
+    void Send(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) override;
     void Close() override;
     void Dispose() override;
     void OnError(int code) override;
@@ -48,23 +52,39 @@ private:
     void ConnectAsync();
     void RecvAsync();
     void OnRecvComplete(int error, size_t bytes);
+    // The payloads of one receive, one callback each or all in one batch; false once the channel is gone.
+    bool ReadEach(ReadCallbacks& callbacks);
+    void ReadBatch(ReadCallbacks& callbacks);
+    void DeliverBatch(ReadCallbacks& callbacks);
+    // Called with isSending set by this thread: hands the queued bytes to the socket.
     void SendAsync();
     void OnSendComplete(int error, size_t bytes);
     void RemoveFromService();
 
-    std::weak_ptr<TService::Table> m_Table;
+    // The sending thread writes the send side for every message and the completion thread the receive side
+    // for every packet, at the same time: each group has cache lines of its own, apart from the fields
+    // both only read.
+    alignas(64) std::weak_ptr<TService::Table> m_Table;
     std::shared_ptr<platform::net::TcpSocket> socket;
     std::unique_ptr<CircularBuffer> recvBuffer;
     std::unique_ptr<CircularBuffer> sendBuffer;
     std::unique_ptr<MemoryStream> readStream;
     std::unique_ptr<MemoryStream> recvStream;
     std::unique_ptr<PacketParser> parser;
-
-    mutable std::mutex m_SendMutex;
-    bool isSending = false;
-    bool m_IsCloseing = false;
-    std::atomic<bool> isRecving{false};
     std::atomic<bool> isConnected{false};
+    std::atomic<bool> m_IsCloseing{false};
+
+    alignas(64) mutable SpinLock m_SendMutex;
+    bool isSending = false;
+    // Queued bytes, from the front, whose payloads are substituted already (the rest the driver of the
+    // next write finishes first).
+    size_t m_Finished = 0;
+    std::vector<PacketParser::Piece> m_Pieces;
+    std::array<platform::net::TcpSocket::ConstBuffer, platform::net::TcpSocket::kMaxGather> m_Gather{};
+
+    alignas(64) ByteVector m_BatchBytes;  // the owner may take it with the batch; a new one grows here then
+    std::vector<PayloadRef> m_Batch;
+    std::atomic<bool> isRecving{false};
     std::atomic<bool> m_Connecting{false};
     std::atomic<bool> m_ErrorReported{false};
 };

@@ -1,6 +1,8 @@
 // Asynchronous TCP socket over Asio.
 #include "platform/net/tcp/TcpSocket.h"
 
+#include <algorithm>
+
 #include "platform/net/tcp/IoServiceImpl.h"
 #include "platform/net/tcp/TcpSocketImpl.h"
 
@@ -8,6 +10,16 @@ namespace platform::net {
 
 namespace {
 int ErrorNumber(const asio::error_code& ec) { return ec ? (ec.value() != 0 ? ec.value() : -2) : 0; }
+
+// A view of the socket's gather array as a buffer sequence, so the operation copies no vector.
+struct GatherSequence {
+    using value_type = asio::const_buffer;
+    using const_iterator = const asio::const_buffer*;
+    const asio::const_buffer* first;
+    size_t count;
+    const_iterator begin() const { return first; }
+    const_iterator end() const { return first + count; }
+};
 }  // namespace
 
 std::shared_ptr<TcpSocket> TcpSocket::Create(IoService& service) {
@@ -80,6 +92,24 @@ void TcpSocket::AsyncSendAll(const uint8_t* data, size_t size, IoHandler handler
         }
         asio::async_write(self->m_Impl->socket, asio::buffer(data, size),
             [self, handler](const asio::error_code& error, size_t bytes) { handler(ErrorNumber(error), bytes); });
+    });
+}
+
+void TcpSocket::AsyncSendBuffers(const ConstBuffer* buffers, size_t count, IoHandler handler) {
+    // The previous send has completed (one in flight), so the array is free to refill here.
+    count = std::min(count, kMaxGather);
+    for (size_t i = 0; i < count; ++i) m_Impl->gather[i] = asio::const_buffer(buffers[i].data, buffers[i].size);
+    m_Impl->gatherCount = count;
+    auto self = shared_from_this();
+    asio::dispatch(m_Impl->strand, [self, handler = std::move(handler)]() mutable {
+        if (!self->m_Impl->open) {
+            handler(ErrorNumber(asio::error::operation_aborted), 0);
+            return;
+        }
+        self->m_Impl->socket.async_write_some(GatherSequence{self->m_Impl->gather.data(), self->m_Impl->gatherCount},
+            [self, handler = std::move(handler)](const asio::error_code& error, size_t bytes) {
+                handler(ErrorNumber(error), bytes);
+            });
     });
 }
 

@@ -31,6 +31,14 @@ public:
     void AsyncSend(const uint8_t* data, size_t size, IoHandler handler);
     // Sends all the bytes before the handler runs.
     void AsyncSendAll(const uint8_t* data, size_t size, IoHandler handler);
+    struct ConstBuffer {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    static constexpr size_t kMaxGather = 64;
+    // Sends some of the bytes of up to kMaxGather buffers in one gathering write (like AsyncSend). The
+    // array is copied; the bytes must stay valid until the handler runs.
+    void AsyncSendBuffers(const ConstBuffer* buffers, size_t count, IoHandler handler);
     // Cancels pending operations (their handlers run with an error) and closes. Safe from any thread.
     void Close();
     bool IsOpen() const;

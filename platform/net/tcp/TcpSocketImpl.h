@@ -1,6 +1,7 @@
 // Private: the Asio socket behind TcpSocket.
 #pragma once
 
+#include <array>
 #include <asio.hpp>
 #include <atomic>
 
@@ -14,6 +15,9 @@ struct TcpSocket::Impl {
     asio::ip::tcp::socket socket;
     std::atomic<bool> open{true};
     EndPoint remote;
+    // The buffers of the gathering send in flight (one at a time).
+    std::array<asio::const_buffer, TcpSocket::kMaxGather> gather;
+    size_t gatherCount = 0;
 };
 
 }  // namespace platform::net

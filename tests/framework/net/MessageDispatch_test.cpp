@@ -1,6 +1,8 @@
 // Handler table, command header packing, the main-thread queue, addresses, in-order delivery.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
 
 #include "NetTestSupport.h"
@@ -158,4 +160,49 @@ TEST(SequenceReceiver, HoldsAheadDropsDuplicatesAndBoundsTheCache) {
     // A flood of far-ahead numbers never grows the cache past its window.
     for (uint32_t n = 100000; n < 102000; ++n) r.Receive(Numbered(n), deliver);
     EXPECT_LE(r.Cached(), static_cast<size_t>(SequenceReceiver::kMaxAhead));
+}
+
+// Handlers that change the table while it is dispatching: the message being dispatched finishes with the
+// handlers it started with; the next one sees the change.
+TEST(MessageDispatchCenter, AHandlerMayChangeTheTableItRunsFrom) {
+    MessageDispatchCenter center;
+    std::vector<std::string> calls;
+    MessageCallback second = [&](const std::vector<uint8_t>&) { calls.push_back("second"); };
+    MessageCallback first = [&](const std::vector<uint8_t>&) {
+        calls.push_back("first");
+        center.RegisterRequest(200, 3, enSocketType::Game, second);
+        center.RegisterRequest(200, 2, enSocketType::Game, second);  // replaces this very handler
+    };
+    center.RegisterRequest(200, 2, enSocketType::Game, first);
+    MPInfo two(std::vector<uint8_t>{}, 0, 200, 2, 0, 0, 0), three(std::vector<uint8_t>{}, 0, 200, 3, 0, 0, 0);
+    center.MessageDispatch(&two, enSocketType::Game);
+    center.MessageDispatch(&three, enSocketType::Game);
+    center.MessageDispatch(&two, enSocketType::Game);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second"}));
+    center.Clear();
+    center.MessageDispatch(&two, enSocketType::Game);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+// Dispatching on two threads (the main thread and a LAN transport) while the table changes.
+TEST(MessageDispatchCenter, DispatchesFromSeveralThreadsWhileHandlersChange) {
+    MessageDispatchCenter center;
+    std::atomic<int> handled{0};
+    MessageCallback count = [&](const std::vector<uint8_t>& body) { handled += static_cast<int>(body.size()); };
+    center.RegisterRequest(200, 2, enSocketType::Game, count);
+    std::atomic<bool> go{false};
+    auto dispatcher = [&] {
+        MPInfo info(std::vector<uint8_t>{1}, 1, 200, 2, 0, 0, 0);
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < 20000; ++i) center.MessageDispatch(&info, enSocketType::Game);
+    };
+    std::thread a(dispatcher), b(dispatcher);
+    go = true;
+    for (int i = 0; i < 200; ++i) {
+        center.RegisterRequest(201, i, enSocketType::Game, count);
+        center.UnRegisterRequest(201, i, enSocketType::Game, count);
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(handled.load(), 40000);
 }

@@ -4,6 +4,7 @@
 
 #include <numeric>
 #include <random>
+#include <cstring>
 #include <stdexcept>
 
 #include "NetTestSupport.h"
@@ -201,10 +202,83 @@ TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
         auto c = data;
         EXPECT_EQ(ByteMapper::MapCopy(data.data(), copied.data(), size), ByteMapper::MapPortable(c.data(), size));
         EXPECT_EQ(copied, c);
+        std::vector<uint8_t> plain(size);
+        EXPECT_EQ(ByteMapper::CopySum(data.data(), plain.data(), size),
+                  static_cast<uint8_t>(std::accumulate(data.begin(), data.end(), 0u)));
+        EXPECT_EQ(plain, data);
         std::vector<uint8_t> restored(size), viaPortable(size);
         EXPECT_EQ(ByteMapper::UnmapCopy(copied.data(), restored.data(), size),
                   ByteMapper::UnmapCopyPortable(copied.data(), viaPortable.data(), size));
         EXPECT_EQ(restored, data);
         EXPECT_EQ(viaPortable, data);
     }
+}
+
+// A packet queued now and substituted later, in whatever pieces the send buffer holds it, is the packet
+// SendHandle makes at once.
+TEST_F(PacketParserTest, QueuedPacketsFinishedInPiecesMatchPacketsFramedAtOnce) {
+    const size_t sizes[] = {0, 1, 11, 12, 60, 61, 5000, 9000};
+    CircularBuffer queuedRecv, queuedSend;
+    MemoryStream queuedStream;
+    PacketParser queued(queuedRecv, queuedSend, queuedStream);
+    for (size_t size : sizes) {
+        std::vector<uint8_t> head(std::min<size_t>(size, 12)), body(size - head.size());
+        std::iota(head.begin(), head.end(), static_cast<uint8_t>(size));
+        std::iota(body.begin(), body.end(), static_cast<uint8_t>(size * 3));
+        parser.SendHandle(head.data(), head.size(), body.data(), body.size());
+        queued.QueueHandle(head.data(), head.size(), body.data(), body.size());
+        EXPECT_EQ(queued.sendinfo.cbCheckCode, parser.sendinfo.cbCheckCode) << size;
+    }
+    ASSERT_EQ(queuedSend.Length(), send.Length());
+    const size_t total = static_cast<size_t>(send.Length());
+    std::vector<uint8_t> expected(total);
+    send.Read(expected.data(), total, 0, total);
+    std::vector<uint8_t> raw(total);
+    queuedSend.Read(raw.data(), total, 0, total);
+    // Pieces of every length from one byte up, and one piece for everything.
+    for (size_t cut : {size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{8192}, total}) {
+        SCOPED_TRACE(cut);
+        auto bytes = raw;
+        std::vector<PacketParser::Piece> pieces;
+        for (size_t at = 0; at < total; at += cut) pieces.push_back({bytes.data() + at, std::min(cut, total - at)});
+        PacketParser::FinishQueued(pieces.data(), pieces.size());
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
+TEST(CircularBuffer, VisitsARangeOfQueuedBytesAcrossChunks) {
+    CircularBuffer buffer;
+    std::vector<uint8_t> data(20000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13);
+    buffer.Write(data.data(), 0, data.size());
+    buffer.Consume(100);  // the front is no longer a chunk's start
+    struct Case {
+        size_t begin, end, maxChunks, pieces;
+    } cases[] = {{0, 19900, 64, 3}, {0, 19900, 2, 2}, {8000, 8200, 64, 2}, {50, 60, 64, 1}, {19900, 19900, 64, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.begin);
+        std::vector<uint8_t> seen;
+        size_t visited = buffer.VisitQueued(c.begin, c.end, c.maxChunks, [&](const uint8_t* p, size_t n) {
+            seen.insert(seen.end(), p, p + n);
+        });
+        EXPECT_EQ(visited, c.pieces);
+        if (c.maxChunks >= 3) {
+            EXPECT_TRUE(std::equal(seen.begin(), seen.end(), data.begin() + 100 + static_cast<long>(c.begin)));
+            EXPECT_EQ(seen.size(), c.end - c.begin);
+        }
+    }
+    const uint8_t* front = nullptr;
+    EXPECT_EQ(buffer.FrontSpan(front), static_cast<size_t>(CircularBuffer::ChunkSize - 100));
+    EXPECT_EQ(*front, data[100]);
+    // The tail has room for what is left of the last chunk, and no more.
+    const size_t room = static_cast<size_t>(CircularBuffer::ChunkSize - buffer.LastIndex);
+    EXPECT_EQ(buffer.TailSpan(room + 1), nullptr);
+    uint8_t* tail = buffer.TailSpan(room);
+    ASSERT_NE(tail, nullptr);
+    std::memset(tail, 0xAB, room);
+    buffer.CommitTail(room);
+    EXPECT_EQ(buffer.Length(), static_cast<int64_t>(19900 + room));
+    buffer.Consume(100000);
+    EXPECT_EQ(buffer.Length(), 0);
+    EXPECT_EQ(buffer.FrontSpan(front), 0u);
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "ScriptedGateway.h"
 #include "app/gateway-sim/GatewaySim.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/NetMgr.h"
@@ -322,4 +324,97 @@ TEST_F(SessionTest, ShortConnectionClosesWhenIdle) {
     ASSERT_EQ(Connect(), 0);
     ASSERT_TRUE(nettest::PumpUntil([&] { return !session->IsConnect(); }, 2));
     EXPECT_TRUE(errors.empty());  // short connections report no errors
+}
+
+// Against a gateway that follows a script: the handshake's corner cases.
+class MutilSessionScript : public ::testing::Test {
+protected:
+    std::shared_ptr<MutilSession> Connecting(nettest::ScriptedGateway& gateway, float heart) {
+        auto session = std::make_shared<MutilSession>(enSocketType::Game, &net.Service(), &net.Dispatch(), heart);
+        net.AddSession(enSocketType::Game, session);
+        MutilSession::AddressInfo info;
+        info.address.push_back(GatewayAddress{7, "127.0.0.1", gateway.Port()});
+        info.sendCount = 1;
+        session->SetAddress(info);
+        net.AddSocketErrorCallBack(this, [this](enSocketType, int code) { errors.push_back(code); });
+        // A multi-gateway session reports a successful connect on the thread that took the registration.
+        net.GoConnect(enSocketType::Game, [this](int code) {
+            std::lock_guard lock(resultsMutex);
+            results.push_back(code);
+        });
+        return session;
+    }
+    std::vector<int> Results() {
+        std::lock_guard lock(resultsMutex);
+        return results;
+    }
+    void TearDown() override {
+        net.RemoveSocketErrorCallBack(this);
+        net.ClearAll();
+        net.OnCLose();
+        OneThreadSynchronizationContext::Instance().Update();
+    }
+    static CMD_GW_S_ResultBind3 Bind(uint32_t gateway, uint32_t client) {
+        CMD_GW_S_ResultBind3 bind;
+        bind.nIDSocketGateway3 = gateway;
+        bind.nIDSocketClient = client;
+        return bind;
+    }
+
+    NetMgr net;
+    std::vector<int> errors;
+    std::mutex resultsMutex;
+    std::vector<int> results;
+};
+
+TEST_F(MutilSessionScript, ASecondBindOnARegisteredConnectionRegistersAgainWithTheSameKey) {
+    nettest::ScriptedGateway gateway([](nettest::ScriptedGateway& g) {
+        auto bind = Bind(11, 22);
+        g.Send(GatewayMessage::MDM_GW_GatewayServer, GatewayMessage::SUB_GW_S_ResultBind3, bind);
+    });
+    auto session = Connecting(gateway, 5);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !Results().empty(); }));
+    EXPECT_EQ(Results(), std::vector<int>{0});
+    const int main = GatewayMessage::MDM_GW_GatewayServer, sub = GatewayMessage::SUB_GW_C_Register2;
+    ASSERT_TRUE(nettest::PumpUntil([&] { return gateway.Received(main, sub).size() == 1; }));
+
+    auto again = Bind(33, 44);  // other ids: the key keeps the first bind's
+    gateway.Send(main, GatewayMessage::SUB_GW_S_ResultBind3, again);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return gateway.Received(main, sub).size() == 2; }));
+    auto second = Packet::Deserialize<CMD_GW_C_Register2>(&gateway.Received(main, sub)[1]->data);
+    EXPECT_EQ(second->nKey.nIDSocketGateway3, 11u);
+    EXPECT_EQ(second->nKey.nIDSocketClient, 22u);
+    EXPECT_EQ(second->nKey.nIDGateway3, 7u);
+    EXPECT_EQ(session->State(), CState::Connect);
+    EXPECT_EQ(Results(), std::vector<int>{0});  // no second connect result
+    EXPECT_TRUE(errors.empty());
+}
+
+// A whole-session refusal while connecting closes first and then reports: through the error callback for
+// a long connection, not at all for a short one; the connect callback hears nothing either way.
+TEST_F(MutilSessionScript, ARefusalWhileConnectingIsAnErrorOfALongConnection) {
+    struct Case {
+        float heart;
+        std::vector<int> errors;
+    } cases[] = {{5.f, {MessageError::RemoteShut}}, {0.f, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heart);
+        errors.clear();
+        {
+            std::lock_guard lock(resultsMutex);
+            results.clear();
+        }
+        nettest::ScriptedGateway gateway([](nettest::ScriptedGateway& g) {
+            CMD_GW_S_ResultBind2 refusal;
+            refusal.eError = GatewayErrorType_ConnectFull;
+            g.Send(GatewayMessage::MDM_GW_GatewayServer, GatewayMessage::SUB_GW_S_ResultBind2, refusal);
+        });
+        auto session = Connecting(gateway, c.heart);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return session->State() == CState::Disconnect; }));
+        nettest::PumpUntil([&] { return !errors.empty() || !Results().empty(); }, c.errors.empty() ? 0.3 : 5);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_TRUE(Results().empty());
+        net.RemoveSocketErrorCallBack(this);
+        session->Close();
+    }
 }

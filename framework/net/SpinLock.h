@@ -1,0 +1,50 @@
+// SpinLock: a lock for critical sections of a few dozen instructions that two threads take often (a
+// channel's send buffer: the sending thread per message, the completion thread per write).
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace TavoBasic::Net {
+
+// A waiter spins on a read of the lock (so it does not take the holder's cache line away) and tries when
+// it sees the lock free; with a sleeping waiter the holder would pay a wake-up system call on its next
+// unlock, which costs more than the whole critical section. After a while the waiter yields, so a holder
+// that lost its processor gets to finish; no waiter holds up the others in the meantime (a ticket lock would
+// stall every waiter behind a preempted one). Meets BasicLockable and Lockable (std::lock_guard,
+// std::unique_lock). Not recursive.
+class SpinLock {
+public:
+    void lock() noexcept {
+        if (!m_Locked.exchange(true, std::memory_order_acquire)) return;
+        int spins = 0;
+        do {
+            while (m_Locked.load(std::memory_order_relaxed)) {
+                if (++spins < kSpinsBeforeYield)
+                    Pause();
+                else
+                    std::this_thread::yield();
+            }
+        } while (m_Locked.exchange(true, std::memory_order_acquire));
+    }
+    bool try_lock() noexcept {
+        return !m_Locked.load(std::memory_order_relaxed) && !m_Locked.exchange(true, std::memory_order_acquire);
+    }
+    void unlock() noexcept { m_Locked.store(false, std::memory_order_release); }
+
+private:
+    static constexpr int kSpinsBeforeYield = 1024;
+    static void Pause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
+
+    std::atomic<bool> m_Locked{false};
+};
+
+}  // namespace TavoBasic::Net
