@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The CI stages after the README's test command, each in a build folder of its own (clang):
 #   asan  the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer   (build-asan)
-#   tsan  the network, frame-sync, Loom, thread and log tests under ThreadSanitizer (build-tsan)
+#   tsan  the network, frame-sync, Loom, thread, log and JSON-lines tests under ThreadSanitizer (build-tsan)
 #   fuzz  every fuzz target for FUZZ_SECONDS (default 30) on its corpus            (build-fuzz)
 #   install  the libraries alone, installed into a scratch prefix; examples/ built against that
 #            prefix through find_package(Salon) and run, every installed header compiled alone
@@ -39,6 +39,7 @@ tsan_programs=(
   "platform/thread/platform_thread_test:*"
   "game/core/game_core_test:Loom*"
   "logging/logging_test:*"
+  "app/cli/app_cli_test:JsonLines*"
 )
 
 stage_tsan() {
