@@ -84,6 +84,8 @@ void MakeCameraRig() {
     lens->transform().SetParent(&rig->transform(), false);
     auto* camera = lens->GetComponent<platform::Camera>();
     camera->SetCullingMask(~(1 << 5));  // everything but the UI layer
+    // The injection's zoomed shots come within 0.3 m of the hand and the syringe over it.
+    camera->SetNearClipPlane(0.05f);
     const CameraConfig::Dictionary& shots = CameraConfig::ConfigDic();
     if (auto hall = shots.find(ESceneType::UIHall); hall != shots.end() && hall->second) {
         rig->transform().SetPosition(hall->second->pos);

@@ -39,7 +39,7 @@ nlohmann::ordered_json FrameLine(const CMD_S_UpdateFrame& update) {
 // seated player's profile at once, long before this many frames have gone by.
 constexpr int kChairWaitFrames = 30;
 
-int RunClient(const FrameSyncOptions& o, JsonLines& out) {
+int RunClient(const FrameSyncOptions& o, salon::cli::JsonLines& out) {
     TavoBasic::Net::MessageDispatchCenter table;
     std::atomic<int> received{0};
     std::atomic<int> chair{-1};
@@ -92,11 +92,11 @@ int RunClient(const FrameSyncOptions& o, JsonLines& out) {
                                             Message::CMD_CLIENT::SUB_C_PLAYERDATA, 0, 0, 0));
         mgr.SendData(inputInfo);
     };
-    mgr.CreatClient(o.client.connect.host + ":" + std::to_string(o.client.connect.port));
+    mgr.CreatClient(o.client.connect.ToString());
     WaitForStop(o.duration);
     mgr.Close();
 
-    std::string where = o.client.connect.host + ":" + std::to_string(o.client.connect.port);
+    std::string where = o.client.connect.ToString();
     if (!everConnected) {
         std::cerr << "framesync: cannot connect to " << where << "\n";
         return 1;

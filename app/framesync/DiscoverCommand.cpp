@@ -7,16 +7,16 @@
 #include "framework/framesync/LanNetMgr.h"
 #include "framework/message/MessageDispatchCenter.h"
 
-int RunDiscover(const FrameSyncOptions& o, JsonLines& out) {
+int RunDiscover(const FrameSyncOptions& o, salon::cli::JsonLines& out) {
     TavoBasic::Net::MessageDispatchCenter table;
     TavoFrameSync::Network::LanNetMgr mgr(table);
-    mgr.DiscoveryListenAddress = o.discover.listen.host;
-    mgr.BroadcastPort = o.discover.listen.port;
+    mgr.DiscoveryListenAddress = o.discover.broadcast.host;
+    mgr.BroadcastPort = o.discover.broadcast.port;
     // Only what is listed now is remembered, so the memory stays that of the bounded list.
     std::map<std::string, TavoFrameSync::Network::LanNetMgr::ServerRoom> printed;
     mgr.CreatClientDiscovery();
     if (!mgr.IsDiscovering()) {
-        std::cerr << "framesync: cannot listen on " << o.discover.listen.host << ":" << o.discover.listen.port << "\n";
+        std::cerr << "framesync: cannot listen on " << o.discover.broadcast.ToString() << "\n";
         return 1;
     }
     auto rooms = [&] {

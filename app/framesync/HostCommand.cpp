@@ -6,11 +6,11 @@
 #include "framework/message/MessageDispatchCenter.h"
 #include "platform/log/Log.h"
 
-int RunHost(const FrameSyncOptions& o, JsonLines& out) {
+int RunHost(const FrameSyncOptions& o, salon::cli::JsonLines& out) {
     TavoBasic::Net::MessageDispatchCenter table;  // the local player handles nothing
     TavoFrameSync::Network::LanNetMgr mgr(table);
-    mgr.BindAddress = o.host.bind;
-    mgr.HostPort = o.host.port;
+    mgr.BindAddress = o.host.listen.host;
+    mgr.HostPort = o.host.listen.port;
     mgr.BroadcastAddress = o.host.broadcast.host;
     mgr.BroadcastPort = o.host.broadcast.port;
     mgr.HostJoinsLocally = !o.host.dedicated;
@@ -21,8 +21,8 @@ int RunHost(const FrameSyncOptions& o, JsonLines& out) {
     out.Hold();
     if (!mgr.CreatHost(o.host.text)) {
         out.Release();
-        std::cerr << "framesync: cannot host on " << o.host.bind << ":" << o.host.port << " broadcasting to "
-                  << o.host.broadcast.host << ":" << o.host.broadcast.port << "\n";
+        std::cerr << "framesync: cannot host on " << o.host.listen.ToString() << " broadcasting to "
+                  << o.host.broadcast.ToString() << "\n";
         return 1;
     }
     // "listening" goes first; notices that raced ahead of it follow.

@@ -5,7 +5,7 @@ int main(int argc, char** argv) {
     FrameSyncOptions options;
     if (auto status = ParseFrameSyncOptions(argc, argv, options)) return *status;
     InstallStopSignals();
-    JsonLines out;
+    salon::cli::JsonLines out;
     if (options.command == "host") return RunHost(options, out);
     if (options.command == "client") return RunClient(options, out);
     return RunDiscover(options, out);

@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 
-#include "app/cli/NumberArg.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/message/PacketFormat.h"
@@ -356,81 +355,6 @@ void GatewaySim::KillGateway(size_t index) {
 GatewaySimStats GatewaySim::Stats() const {
     std::lock_guard lock(m_Impl->mutex);
     return m_Impl->stats;
-}
-
-namespace {
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t comma = text.find(',', begin);
-        if (comma == std::string::npos) comma = text.size();
-        if (comma > begin) parts.push_back(text.substr(begin, comma - begin));
-        begin = comma + 1;
-    }
-    return parts;
-}
-}  // namespace
-
-bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, double& duration, std::string& error) {
-    duration = 10;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        // Seconds and counts: finite, in range, never negative (see salon::cli).
-        auto seconds = [&](double& out, double min) {
-            std::string text;
-            return value(text) && salon::cli::ParseRealOption(arg, text, min, 86400, out, error);
-        };
-        auto whole = [&](int& out, int64_t max) {
-            std::string text;
-            return value(text) && salon::cli::ParseIntegerOption(arg, text, 0, max, out, error);
-        };
-        std::string text;
-        if (arg == "--listen" || arg == "--server") {
-            if (!value(text)) return false;
-            for (auto& part : SplitCommas(text)) options.listen.push_back(part);
-            if (arg == "--server") options.plain = true;
-        } else if (arg == "--no-heartbeat-after") {
-            if (!seconds(options.noHeartbeatAfter, 0)) return false;
-        } else if (arg == "--close-after") {
-            if (!seconds(options.closeAfter, 0)) return false;
-        } else if (arg == "--reason") {
-            if (!whole(options.closeReason, 255)) return false;
-        } else if (arg == "--refuse-bind") {
-            if (!whole(options.refuseBind, 255)) return false;
-        } else if (arg == "--drop-every") {
-            if (!whole(options.dropEvery, 1000000)) return false;
-        } else if (arg == "--delay-ms") {
-            if (!whole(options.delayMs, 60000)) return false;
-        } else if (arg == "--duration") {
-            if (!seconds(duration, 0.001)) return false;
-        } else {
-            error = "unknown option: " + arg;
-            return false;
-        }
-    }
-    if (options.listen.empty()) {
-        error = "missing --listen HOST:PORT[,HOST:PORT...]";
-        return false;
-    }
-    // Malformed addresses are usage errors; a well-formed one that is not loopback is refused by Start.
-    for (const auto& text : options.listen) {
-        std::string host;
-        uint16_t port = 0;
-        if (!platform::net::SplitHostPort(text, host, port) || !platform::net::ParseAddress(host, port)) {
-            error = "--listen: \"" + text + "\" is not HOST:PORT with a numeric host and a port from 0 to 65535";
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace salon::tools

@@ -64,8 +64,4 @@ private:
     std::shared_ptr<Impl> m_Impl;
 };
 
-// Parses the tool's command line into options; false with a message for bad input. `duration` gets
-// --duration (default 10 s).
-bool ParseGatewaySimArgs(int argc, char** argv, GatewaySimOptions& options, double& duration, std::string& error);
-
 }  // namespace salon::tools

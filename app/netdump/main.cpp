@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLine.h"
 #include "app/cli/InputFile.h"
+#include "app/cli/JsonLines.h"
 #include "framework/net/ByteMapper.h"
 #include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
@@ -14,11 +16,6 @@
 namespace Wire = TavoBasic::Net::Wire;
 
 namespace {
-
-const char* kUsage =
-    "usage: netdump [FILE]      decode packets from FILE or standard input, one JSON object per packet\n"
-    "       netdump --map       print the send substitution table\n"
-    "       netdump --encode    read {\"main\",\"sub\",\"time\",\"index\",\"body\":\"HEX\"} lines, write packets\n";
 
 std::string Hex(const uint8_t* data, size_t size) {
     static const char* digits = "0123456789abcdef";
@@ -78,6 +75,7 @@ private:
 
 int Decode(salon::cli::InputFile& in) {
     Reader reader(in);
+    salon::cli::JsonLines out;
     auto readFailed = [&] {
         if (!in.Failed()) return false;
         std::fprintf(stderr, "netdump: %s\n", in.Error().c_str());
@@ -88,7 +86,7 @@ int Decode(salon::cli::InputFile& in) {
         if (readFailed()) return 1;
         if (have == 0) return 0;
         if (have < Wire::kInfoSize) {
-            std::printf("{\"status\":\"truncated\",\"need\":%zu,\"have\":%zu}\n", Wire::kInfoSize, have);
+            out.Write({{"status", "truncated"}, {"need", Wire::kInfoSize}, {"have", have}});
             return 1;
         }
         const uint8_t* head = reader.Data();
@@ -96,13 +94,13 @@ int Decode(salon::cli::InputFile& in) {
         uint8_t check = head[Wire::kCheckOffset];
         uint16_t size = Wire::ReadU16(head + Wire::kSizeOffset);
         if (size < Wire::kInfoSize) {
-            std::printf("{\"status\":\"error\",\"size\":%u}\n", size);
+            out.Write({{"status", "error"}, {"size", size}});
             return 1;
         }
         have = reader.Fill(size);
         if (readFailed()) return 1;
         if (have < size) {
-            std::printf("{\"status\":\"truncated\",\"need\":%u,\"have\":%zu}\n", size, have);
+            out.Write({{"status", "truncated"}, {"need", size}, {"have", have}});
             return 1;
         }
         std::vector<uint8_t> payload(reader.Data() + Wire::kInfoSize, reader.Data() + size);
@@ -110,20 +108,21 @@ int Decode(salon::cli::InputFile& in) {
         if (kind & Wire::DK_MAPPED) {
             uint8_t sum = TavoBasic::Net::ByteMapper::Unmap(payload.data(), payload.size());
             if (static_cast<uint8_t>(sum + check) != 0) {
-                std::printf("{\"status\":\"bad-check\",\"kind\":%u,\"check\":%u,\"size\":%u}\n", kind, check, size);
+                out.Write({{"status", "bad-check"}, {"kind", kind}, {"check", check}, {"size", size}});
                 continue;
             }
         }
-        std::string line = "{\"status\":\"ok\",\"kind\":" + std::to_string(kind) + ",\"check\":" + std::to_string(check) +
-                           ",\"size\":" + std::to_string(size) + ",\"payload\":\"" + Hex(payload.data(), payload.size()) + "\"";
+        nlohmann::ordered_json line{{"status", "ok"}, {"kind", kind}, {"check", check}, {"size", size},
+                                    {"payload", Hex(payload.data(), payload.size())}};
         if (payload.size() >= Wire::kCommandSize) {
             const uint8_t* p = payload.data();
-            line += ",\"main\":" + std::to_string(Wire::ReadU16(p)) + ",\"sub\":" + std::to_string(Wire::ReadU16(p + 2)) +
-                    ",\"time\":" + std::to_string(Wire::ReadU32(p + 4)) + ",\"index\":" + std::to_string(Wire::ReadU32(p + 8)) +
-                    ",\"body\":\"" + Hex(p + Wire::kCommandSize, payload.size() - Wire::kCommandSize) + "\"";
+            line["main"] = Wire::ReadU16(p);
+            line["sub"] = Wire::ReadU16(p + 2);
+            line["time"] = Wire::ReadU32(p + 4);
+            line["index"] = Wire::ReadU32(p + 8);
+            line["body"] = Hex(p + Wire::kCommandSize, payload.size() - Wire::kCommandSize);
         }
-        line += "}";
-        std::puts(line.c_str());
+        out.Write(line);
     }
 }
 
@@ -208,34 +207,35 @@ int Encode(std::FILE* in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string arg = argc > 1 ? argv[1] : "";
-    if (argc > 2) {
-        std::fputs("netdump: one FILE at most (see --help)\n", stderr);
-        return 2;
-    }
-    if (arg == "--help" || arg == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (arg == "--map") {
+    salon::cli::CommandLine cli("netdump",
+                                "netdump: decodes a byte stream of the framework's TCP packet format into JSON lines "
+                                "(one object per packet), prints the send substitution table, or frames JSON-described "
+                                "messages into packets.");
+    std::string file;
+    bool map = false, encode = false;
+    CLI::App& app = cli.App();
+    app.add_option("FILE", file, "Packets to decode (default, or \"-\": standard input)");
+    auto* mapFlag = app.add_flag("--map", map, "Print the send substitution table (256 numbers) and exit");
+    app.add_flag("--encode", encode,
+                 "Read {\"main\",\"sub\",\"time\",\"index\",\"body\":\"HEX\"} lines from standard input and write "
+                 "their packets to standard output")
+        ->excludes(mapFlag);
+    app.footer("Exit status: 0 done, 1 unreadable or malformed input, 2 usage error.");
+    if (auto status = cli.Parse(argc, argv)) return *status;
+    if ((map || encode) && !file.empty()) return cli.UsageError(std::string(map ? "--map" : "--encode") + " takes no FILE");
+
+    if (map) {
         for (size_t i = 0; i < 256; ++i) std::printf(i ? " %u" : "%u", Wire::g_SendByteMap[i]);
         std::printf("\n");
         return 0;
     }
-    if (arg == "--encode") return Encode(stdin);
+    if (encode) return Encode(stdin);
     salon::cli::InputFile input;
-    if (arg.empty() || arg == "-") {
+    if (file.empty() || file == "-") {
         input.UseStandardInput();
         return Decode(input);
     }
-    if (arg.rfind("--", 0) == 0) {
-        std::fprintf(stderr, "netdump: unknown option %s (see --help)\n", arg.c_str());
-        return 2;
-    }
     std::string error;
-    if (!input.Open(arg, error)) {
-        std::fprintf(stderr, "netdump: %s\n", error.c_str());
-        return 1;
-    }
+    if (!input.Open(file, error)) return cli.Failure(error);
     return Decode(input);
 }

@@ -1,16 +1,15 @@
 // netprobe: connects a session through a NetMgr against a game server or gateways and reports, as JSON
-// lines, the connect result, every delivery of the listened messages and every error.
+// lines, the connect result, every delivery of the watched messages and every error.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/cli/NumberArg.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/JsonLines.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/NetMgr.h"
 #include "framework/net/NetworkHelper.h"
@@ -18,19 +17,9 @@
 #include "platform/log/Log.h"
 
 using namespace TavoBasic::Net;
+using salon::cli::CommandLine;
 
 namespace {
-
-const char* kUsage =
-    "usage: netprobe (--gateway ID@HOST:PORT ... | --server HOST:PORT) [--send-count N] [--heartbeat S]\n"
-    "                [--listen MAIN:SUB ...] [--send MAIN:SUB:HEX ... [--repeat N]] [--duration S]\n"
-    "Output: {\"event\":\"connect\",\"code\":C}, {\"event\":\"message\",...}, {\"event\":\"error\",\"code\":C}.\n";
-
-std::mutex g_Out;
-void Line(const std::string& text) {
-    std::lock_guard lock(g_Out);
-    std::cout << text << '\n' << std::flush;
-}
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -68,122 +57,117 @@ struct Options {
     std::string server;
     int sendCount = -1;
     double heartbeat = 5;
-    std::vector<std::pair<int, int>> listen;
+    std::vector<std::pair<int, int>> watch;
     std::vector<Outgoing> send;
     int repeat = 1;
     double duration = 5;
 };
 
-// "HOST:PORT" with a numeric host (or a name the helper looks up) and a port that can be connected to.
-bool ParseEndPoint(const std::string& option, const std::string& text, IPEndPoint& out, std::string& error) {
-    std::string host;
-    uint16_t port = 0;
-    if (!platform::net::SplitHostPort(text, host, port)) {
-        error = option + ": \"" + text + "\" is not HOST:PORT with a port from 1 to 65535";
-        return false;
-    }
-    if (port == 0) {
-        error = option + ": \"" + text + "\": port 0 cannot be connected to";
-        return false;
-    }
-    out = NetworkHelper::ToIPEndPoint(host, port);
-    if (!out.Valid()) {
-        error = option + ": \"" + host + "\" is not a host address";
-        return false;
-    }
-    return true;
-}
-
 // All --send bodies times --repeat are queued at once; more than this is refused rather than held.
 constexpr std::size_t kMaxQueuedBytes = 64u << 20;
+constexpr std::size_t kMaxBody = 16364;
 
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
-    using salon::cli::ParseIntegerOption;
-    using salon::cli::ParseRealOption;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            error = arg + " needs a value";
-            return false;
-        }
-        std::string v = argv[++i];
-        if (arg == "--gateway") {
-            size_t at = v.find('@');
-            uint16_t id = 0;
-            IPEndPoint end;
-            if (at == std::string::npos) {
-                error = "--gateway: \"" + v + "\" is not ID@HOST:PORT";
-                return false;
-            }
-            if (!ParseIntegerOption("--gateway id", v.substr(0, at), 0, 65535, id, error) ||
-                !ParseEndPoint("--gateway", v.substr(at + 1), end, error))
-                return false;
-            o.gateways.push_back(GatewayAddress{id, end.address, end.port});
-        } else if (arg == "--server") {
-            IPEndPoint end;
-            if (!ParseEndPoint("--server", v, end, error)) return false;
-            o.server = end.ToString();
-        } else if (arg == "--send-count") {
-            if (!ParseIntegerOption("--send-count", v, 1, 64, o.sendCount, error)) return false;
-        } else if (arg == "--heartbeat") {
-            if (!ParseRealOption("--heartbeat", v, 0, 3600, o.heartbeat, error)) return false;
-        } else if (arg == "--listen") {
-            size_t colon = v.find(':');
-            int m = 0, s = 0;
-            if (colon == std::string::npos) return error = "--listen: \"" + v + "\" is not MAIN:SUB", false;
-            if (!ParseIntegerOption("--listen main id", v.substr(0, colon), 0, 65535, m, error) ||
-                !ParseIntegerOption("--listen sub id", v.substr(colon + 1), 0, 65535, s, error))
-                return false;
-            o.listen.emplace_back(m, s);
-        } else if (arg == "--send") {
-            size_t c1 = v.find(':'), c2 = c1 == std::string::npos ? c1 : v.find(':', c1 + 1);
-            Outgoing out;
-            if (c2 == std::string::npos) return error = "--send: \"" + v + "\" is not MAIN:SUB:HEX", false;
-            if (!ParseIntegerOption("--send main id", v.substr(0, c1), 0, 65535, out.main, error) ||
-                !ParseIntegerOption("--send sub id", v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, out.sub, error))
-                return false;
-            if (!ParseHex(v.substr(c2 + 1), out.body)) return error = "--send: \"" + v.substr(c2 + 1) + "\" is not hex bytes", false;
-            if (out.body.size() > 16364) return error = "--send body longer than 16364 bytes", false;
-            o.send.push_back(std::move(out));
-        } else if (arg == "--repeat") {
-            if (!ParseIntegerOption("--repeat", v, 1, 1000000, o.repeat, error)) return false;
-        } else if (arg == "--duration") {
-            if (!ParseRealOption("--duration", v, 0.001, 86400, o.duration, error)) return false;
-        } else {
-            error = "unknown option: " + arg;
-            return false;
-        }
-    }
-    if (o.gateways.empty() == o.server.empty()) {
-        error = "give either --gateway (one or more) or --server";
-        return false;
-    }
+// "MAIN:SUB" ids, each 0..65535; `rest` gets what follows a third colon when `withRest`.
+void ParseIds(const std::string& option, const std::string& text, bool withRest, int& mainId, int& subId,
+              std::string* rest) {
+    const std::string form = withRest ? "MAIN:SUB:HEX" : "MAIN:SUB";
+    const size_t c1 = text.find(':');
+    const size_t c2 = c1 == std::string::npos ? c1 : text.find(':', c1 + 1);
+    if (c1 == std::string::npos || (withRest && c2 == std::string::npos))
+        throw CLI::ValidationError(option + ": \"" + text + "\" is not " + form);
+    std::string error;
+    const std::string sub = withRest ? text.substr(c1 + 1, c2 - c1 - 1) : text.substr(c1 + 1);
+    if (!salon::cli::ParseIntegerOption(option + " main id", text.substr(0, c1), 0, 65535, mainId, error) ||
+        !salon::cli::ParseIntegerOption(option + " sub id", sub, 0, 65535, subId, error))
+        throw CLI::ValidationError(error);
+    if (rest) *rest = text.substr(c2 + 1);
+}
+
+// The exit status to leave with now, or none to go on.
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+    CommandLine cli("netprobe",
+                    "netprobe: connects a session through the network manager, to a plain game server (--connect) or "
+                    "through gateways (--gateway), and reports what happens as JSON lines on standard output: "
+                    "{\"event\":\"connect\",\"code\":C}, {\"event\":\"message\",\"main\":M,\"sub\":S,\"index\":I,"
+                    "\"time\":T,\"body\":\"HEX\"} for each watched message, {\"event\":\"error\",\"code\":C}.");
+    CLI::App& app = cli.App();
+    salon::cli::HostPort serverAddress;
+    auto* gateway =
+        app.add_option_function<std::vector<std::string>>(
+               "--gateway",
+               [&o](const std::vector<std::string>& texts) {
+                   for (const std::string& text : texts) {
+                       const size_t at = text.find('@');
+                       if (at == std::string::npos) throw CLI::ValidationError("--gateway: \"" + text + "\" is not ID@HOST:PORT");
+                       uint16_t id = 0;
+                       std::string error;
+                       if (!salon::cli::ParseIntegerOption("--gateway id", text.substr(0, at), 0, 65535, id, error))
+                           throw CLI::ValidationError(error);
+                       auto end = salon::cli::ParseHostPort("--gateway", text.substr(at + 1), {}, error);
+                       if (!end) throw CLI::ValidationError(error);
+                       o.gateways.push_back(GatewayAddress{id, end->host, end->port});
+                   }
+               },
+               "A gateway to connect through, by its id (repeatable)")
+            ->type_name("ID@HOST:PORT");
+    auto* server = CommandLine::AddHostPort(app, "--connect", serverAddress, {},
+                                            "A plain game server to connect to, without gateways")
+                       ->excludes(gateway);
+    CommandLine::AddInteger(app, "--send-count", o.sendCount, 1, 64,
+                            "Gateways each message is sent through (default: all of them)")
+        ->needs(gateway);
+    CommandLine::AddReal(app, "--heartbeat", o.heartbeat, 0, 3600, "Seconds between heartbeats (default 5)");
+    app.add_option_function<std::vector<std::string>>(
+           "--watch",
+           [&o](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   int m = 0, s = 0;
+                   ParseIds("--watch", text, false, m, s, nullptr);
+                   o.watch.emplace_back(m, s);
+               }
+           },
+           "Report every delivery of this message (repeatable)")
+        ->type_name("MAIN:SUB");
+    app.add_option_function<std::vector<std::string>>(
+           "--send",
+           [&o](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   Outgoing out;
+                   std::string hex;
+                   ParseIds("--send", text, true, out.main, out.sub, &hex);
+                   if (!ParseHex(hex, out.body)) throw CLI::ValidationError("--send: \"" + hex + "\" is not hex bytes");
+                   if (out.body.size() > kMaxBody)
+                       throw CLI::ValidationError("--send: a body longer than " + std::to_string(kMaxBody) + " bytes");
+                   o.send.push_back(std::move(out));
+               }
+           },
+           "Send this message once connected (repeatable)")
+        ->type_name("MAIN:SUB:HEX");
+    CommandLine::AddInteger(app, "--repeat", o.repeat, 1, 1000000, "Send the --send messages this many times (default 1)");
+    CommandLine::AddReal(app, "--duration", o.duration, 0.001, 86400, "Seconds to run (default 5)");
+    app.footer("Exit status: 0 connected and ran its time, 1 no connection (refused, failed or not within --duration), "
+               "2 usage error.");
+    if (auto status = cli.Parse(argc, argv)) return status;
+
+    if (server->count() > 0) o.server = serverAddress.ToString();
+    if (o.gateways.empty() && o.server.empty()) return cli.UsageError("give --connect HOST:PORT or --gateway ID@HOST:PORT");
     std::size_t bytes = 0;
     for (const auto& out : o.send) bytes += out.body.size() + 16;
-    if (bytes * static_cast<std::size_t>(o.repeat) > kMaxQueuedBytes) {
-        error = "--send with --repeat queues more than " + std::to_string(kMaxQueuedBytes >> 20) + " MiB at once";
-        return false;
-    }
-    return true;
+    if (bytes * static_cast<std::size_t>(o.repeat) > kMaxQueuedBytes)
+        return cli.UsageError("--send with --repeat queues more than " + std::to_string(kMaxQueuedBytes >> 20) +
+                              " MiB at once");
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
     Options o;
-    std::string error;
-    if (!Parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "netprobe: %s (see --help)\n", error.c_str());
-        return 2;
-    }
+    if (auto status = Parse(argc, argv, o)) return *status;
     platform::Log::SetConsole(false);
 
     int result = 0;
+    salon::cli::JsonLines out;
     {
         NetMgr net;
         const auto type = enSocketType::Game;
@@ -199,24 +183,24 @@ int main(int argc, char** argv) {
             info.sendCount = o.sendCount > 0 ? o.sendCount : static_cast<int>(o.gateways.size());
             net.SetSessionAddress(type, info);
         }
-        for (auto [mainId, subId] : o.listen) {
-            net.RegisterRequest(mainId, subId, type, [&net](const std::vector<uint8_t>& body) {
+        for (auto [mainId, subId] : o.watch) {
+            net.RegisterRequest(mainId, subId, type, [&net, &out](const std::vector<uint8_t>& body) {
                 const MPInfo* info = net.Dispatch().CurrentInfo();
-                Line("{\"event\":\"message\",\"main\":" + std::to_string(info ? info->mainId : 0) +
-                     ",\"sub\":" + std::to_string(info ? info->subId : 0) + ",\"index\":" +
-                     std::to_string(info ? info->nIndex : 0) + ",\"time\":" + std::to_string(info ? info->nTime : 0) +
-                     ",\"body\":\"" + Hex(body) + "\"}");
+                out.Write({{"event", "message"},
+                           {"main", info ? info->mainId : 0},
+                           {"sub", info ? info->subId : 0},
+                           {"index", info ? info->nIndex : 0},
+                           {"time", info ? info->nTime : 0},
+                           {"body", Hex(body)}});
             });
         }
-        net.AddSocketErrorCallBack(&o, [](enSocketType, int code) {
-            Line("{\"event\":\"error\",\"code\":" + std::to_string(code) + "}");
-        });
+        net.AddSocketErrorCallBack(&o, [&out](enSocketType, int code) { out.Write({{"event", "error"}, {"code", code}}); });
         // The multi-gateway session reports success on the thread that registered; sending waits for the
         // main loop.
         std::atomic<bool> connected{false};
         std::atomic<int> failure{0};
-        net.GoConnect(type, [&connected, &failure](int code) {
-            Line("{\"event\":\"connect\",\"code\":" + std::to_string(code) + "}");
+        net.GoConnect(type, [&connected, &failure, &out](int code) {
+            out.Write({{"event", "connect"}, {"code", code}});
             if (code == 0) connected = true;
             else if (!connected) failure = code;
         });
@@ -227,7 +211,7 @@ int main(int argc, char** argv) {
             if (connected && !sent) {
                 sent = true;
                 for (int r = 0; r < o.repeat; ++r)
-                    for (auto& out : o.send) net.SendPacket(out.body, out.main, out.sub, type);
+                    for (auto& message : o.send) net.SendPacket(message.body, message.main, message.sub, type);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

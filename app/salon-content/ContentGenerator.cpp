@@ -199,8 +199,10 @@ std::vector<Shot> Shots() {
         // Over the held-out hand and the projector above it, then close on the found spot.
         {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
         // Straight above the spot, looking down: the insertion then moves the rig over the syringe
-        // (keeping its height), and the view stays on the needle while the dose is pushed.
-        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.79f}, {80.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        // (keeping its height), and the needle and the spot stay in the middle of the screen while
+        // the dose is pushed. With the touch zoom in, the back of the hand is under 0.3 m away (the
+        // room camera's near plane is at 5 cm).
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.76f}, {88.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
         // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
         // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
         // for a tattoo on the face.

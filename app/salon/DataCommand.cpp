@@ -2,8 +2,11 @@
 #include "app/salon/DataCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/files/Paths.h"
 #include "platform/prefs/KeyValueStore.h"
@@ -16,6 +19,45 @@ std::string StoreFile(const SalonOptions& o) {
     return platform::Paths::Join(platform::Paths::DataDir(), platform::Prefs::kFileName);
 }
 
+// Asks on standard output unless --yes; true for "y", "Y" or "yes".
+bool Confirm(const SalonOptions& o, const std::string& question) {
+    if (o.yes) return true;
+    std::cout << question << " [y/N] " << std::flush;
+    std::string answer;
+    return std::getline(std::cin, answer) && (answer == "y" || answer == "Y" || answer == "yes");
+}
+
+// The store file and the side files SQLite keeps beside it, those that exist.
+std::vector<std::string> StoreFiles(const std::string& file) {
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(file + suffix, ec)) files.push_back(file + suffix);
+    }
+    return files;
+}
+
+// A store SQLite cannot open is removed as files: that is how a player gets back to a fresh start.
+int RemoveUnreadableStore(const SalonOptions& o, const std::string& file, const std::string& why) {
+    const std::vector<std::string> files = StoreFiles(file);
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+    std::cerr << "salon: the saved data cannot be read (" << why << ")\n";
+    if (!Confirm(o, "Remove " + list + "?")) {
+        std::cout << "nothing removed\n";
+        return 1;
+    }
+    for (const std::string& f : files) {
+        std::error_code ec;
+        if (!std::filesystem::remove(f, ec) && ec) {
+            std::cerr << "salon: cannot remove " << f << ": " << ec.message() << "\n";
+            return 1;
+        }
+        std::cout << "removed " << f << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunDataList(const SalonOptions& o) {
@@ -24,7 +66,8 @@ int RunDataList(const SalonOptions& o) {
     platform::KeyValueStore store;
     std::string error;
     if (!store.Open(file, &error)) {
-        std::cerr << "salon: cannot open the saved data " << file << ": " << error << "\n";
+        std::cerr << "salon: cannot open the saved data " << file << ": " << error
+                  << " (salon data reset removes it)\n";
         return 1;
     }
     for (const auto& entry : store.Entries()) std::cout << entry.key << "\t" << entry.kind << "\t" << entry.value << "\n";
@@ -37,18 +80,11 @@ int RunDataReset(const SalonOptions& o) {
         std::cout << "no saved data in " << platform::Paths::DataDir() << "\n";
         return 0;
     }
-    if (!o.yes) {
-        std::cout << "Delete the saved progress in " << file << "? [y/N] " << std::flush;
-        std::string answer;
-        if (!std::getline(std::cin, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
-            std::cout << "nothing deleted\n";
-            return 1;
-        }
-    }
     platform::KeyValueStore store;
     std::string error;
-    if (!store.Open(file, &error)) {
-        std::cerr << "salon: cannot open the saved data " << file << ": " << error << "\n";
+    if (!store.Open(file, &error)) return RemoveUnreadableStore(o, file, error);
+    if (!Confirm(o, "Delete the saved progress in " + file + "?")) {
+        std::cout << "nothing deleted\n";
         return 1;
     }
     store.DeleteAll();

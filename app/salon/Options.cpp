@@ -1,15 +1,14 @@
-// Command-line parsing with CLI11; usage errors name the option and exit with status 2.
+// Command-line parsing of salon; usage errors name the option and exit with status 2.
 #include "app/salon/Options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
-#include <iostream>
 #include <sstream>
 
-#include "app/cli/NumberArg.h"
+#include "app/cli/CommandLine.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
+
+using salon::cli::CommandLine;
 
 namespace {
 
@@ -39,34 +38,104 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// The registered channel names with their keys, for --help: "dev1 (0x1), ..., sys (0x40000)".
+std::string ChannelNames() {
+    std::string text;
+    for (const auto& [key, name] : TavoBasic::XDebug::keyDic) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", key);
+        text += (text.empty() ? "" : ", ") + name + " (" + hex + ")";
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
-    CLI::App app{"salon: the beautician game. Without --headless it opens a window (the mouse is the finger); "
-                 "with it, it runs on a simulated clock.",
-                 "salon"};
-    app.set_help_all_flag("--help-all", "Every option of every command");
+    TavoBasic::LogHelper::Init();  // channel names may be given instead of numbers, and --help lists them
+    CommandLine cli("salon",
+                    "salon: the beautician game. Without --headless it opens a window (540x960 unless --size) and plays "
+                    "on the real clock until the window is closed, the mouse being the finger; it needs a display (an "
+                    "X or Wayland server) and exits 1 without one. With --headless it runs without a window on a simulated clock for "
+                    "--frames frames (600 unless given), as fast as it can.");
+    cli.ShowAllOnHelp();
+    CLI::App& app = cli.App();
     app.footer(
         "Data commands:\n"
         "  salon data list [--data-dir DIR]         every stored key with its kind and value, sorted by key\n"
-        "  salon data reset [--data-dir DIR] [--yes]  delete the saved progress (asks unless --yes)\n"
+        "  salon data reset [--data-dir DIR] [--yes]  delete the saved progress (asks unless --yes); a store that\n"
+        "                                           cannot be read is removed as a whole file\n"
+        "\nLog lines (the engine's and those of the channels --log-channels switches on) and --trace lines go to\n"
+        "standard error; --autoplay's level lines go to standard output. No log file is written.\n"
         "\nExit status: 0 done, 1 failure (no content, no display, no GL, a shader that does not compile, a level the"
         " built-in player or a replay could not finish, a recording that cannot be read), 2 usage error.");
-    std::string traceList, mask, frames, seed, size, levels;
     app.add_flag("--headless", o.headless, "Run without a window on the simulated clock");
-    app.add_option("--frames", frames, "Frames to run (headless: default 600; windowed: until the window closes)")->type_name("N");
-    app.add_option("--size", size, "Window size in pixels, also the size of headless pictures (default 540x960)")->type_name("WxH");
+    auto* frames = CommandLine::AddInteger(app, "--frames", o.frames, 0, 0x7FFFFFFF,
+                                           "Frames to run (headless: default 600; windowed: until the window closes)");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& text) {
+               if (!ParseSize(text, o.width, o.height))
+                   throw CLI::ValidationError("--size: \"" + text + "\" is not a size WxH (for example 540x960)");
+           },
+           "Window size in pixels, also the size of headless pictures (default 540x960)")
+        ->type_name("WxH");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     app.add_option("--screenshots", o.screenshotsDir,
                    "Headless: write a PNG at each step's entry and exit and at the end panel")->type_name("DIR");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)")->type_name("DIR");
-    app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")->type_name("DIR");
-    app.add_option("--seed", seed, "Seed of the game's randomness")->type_name("N");
-    app.add_option("--log-channels", mask, "Mask of active log channels, e.g. 0x30000")->type_name("MASK");
-    app.add_option("--trace", traceList, "Comma-separated traces to standard error: events, analytics, haptics")->type_name("KINDS");
+    app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")
+        ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--seed",
+           [&o](const std::string& text) {
+               uint64_t n = 0;
+               if (!ParseWhole(text, n))
+                   throw CLI::ValidationError("--seed: \"" + text + "\" is not a whole number from 0 to 18446744073709551615");
+               o.seed = n;
+           },
+           "Seed of the game's randomness")
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--log-channels",
+           [&o](const std::string& text) {
+               if (!TavoBasic::XDebug::ParseMask(text, o.logChannels))
+                   throw CLI::ValidationError("--log-channels: \"" + text +
+                                              "\" is not a channel mask (a 32-bit number, all, none, or channel names "
+                                              "joined by \",\")");
+           },
+           "Log channels to switch on, their messages going to standard error: a 32-bit number (0x30000: the network "
+           "stack), all, none, or names joined by \",\": " + ChannelNames())
+        ->type_name("MASK");
+    app.add_option_function<std::vector<std::string>>(
+           "--trace",
+           [&o](const std::vector<std::string>& kinds) {
+               for (const std::string& kind : kinds) {
+                   bool known = false;
+                   for (const char* k : kTraceKinds) known = known || kind == k;
+                   if (!known) throw CLI::ValidationError("--trace: unknown kind \"" + kind + "\" (events, analytics, haptics)");
+                   o.trace.push_back(kind);
+               }
+           },
+           "Traces as JSON lines on standard error: events, analytics, haptics (comma-separated, repeatable). Analytics "
+           "are sent as a level starts and ends, so a run that stays in the hall traces none")
+        ->delimiter(',')
+        ->type_name("KINDS");
     app.add_flag("--autoplay", o.autoplay,
                  "Headless: the built-in player plays through the pointer; one JSON line per finished level on standard output");
-    app.add_option("--levels", levels, "Levels the built-in player plays (default 1; all: every level of the content)")
+    app.add_option_function<std::string>(
+           "--levels",
+           [&o](const std::string& text) {
+               uint64_t n = 0;
+               if (text == "all") {
+                   o.levels = 0;
+               } else if (ParseWhole(text, n) && n >= 1 && n <= 1000000) {
+                   o.levels = static_cast<int>(n);
+               } else {
+                   throw CLI::ValidationError("--levels: \"" + text + "\" is neither a number of levels from 1 nor \"all\"");
+               }
+           },
+           "Levels the built-in player plays (default 1; all: every level of the content)")
         ->type_name("N|all");
     app.add_option("--record", o.record, "Write the run's pointer input as JSON lines")->type_name("FILE");
     app.add_option("--replay", o.replay, "Headless: play a recorded input back instead of a player")->type_name("FILE");
@@ -80,93 +149,17 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
     reset->add_option("--data-dir", o.dataDir, "Folder of the saved data")->type_name("DIR");
     reset->add_flag("--yes", o.yes, "Do not ask");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help("", CLI::AppFormatMode::All);
-        return 0;
-    } catch (const CLI::CallForAllHelp&) {
-        std::cout << app.help("", CLI::AppFormatMode::All);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "salon: " << e.what() << "\n";
-        return 2;
-    }
-    if (!frames.empty()) {
-        uint64_t n = 0;
-        if (!ParseWhole(frames, n) || n > 0x7FFFFFFF) {
-            std::cerr << "salon: --frames: \"" << frames << "\" is not a whole number of frames\n";
-            return 2;
-        }
-        o.frames = static_cast<int>(n);
-        o.framesGiven = true;
-    }
-    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
-        std::cerr << "salon: --size: \"" << size << "\" is not a size WxH (for example 540x960)\n";
-        return 2;
-    }
-    if (!o.screenshotsDir.empty() && !o.headless) {
-        std::cerr << "salon: --screenshots needs --headless\n";
-        return 2;
-    }
-    if (!levels.empty()) {
-        uint64_t n = 0;
-        if (levels == "all") {
-            o.levels = 0;
-        } else if (ParseWhole(levels, n) && n >= 1 && n <= 1000000) {
-            o.levels = static_cast<int>(n);
-        } else {
-            std::cerr << "salon: --levels: \"" << levels << "\" is neither a number of levels from 1 nor \"all\"\n";
-            return 2;
-        }
-        if (!o.autoplay) {
-            std::cerr << "salon: --levels needs --autoplay\n";
-            return 2;
-        }
-    }
-    if ((o.autoplay || !o.replay.empty()) && !o.headless) {
-        std::cerr << "salon: " << (o.autoplay ? "--autoplay" : "--replay")
-                  << " needs --headless (it plays on the simulated clock)\n";
-        return 2;
-    }
-    if (o.autoplay && !o.replay.empty()) {
-        std::cerr << "salon: --autoplay and --replay: a run has one player\n";
-        return 2;
-    }
-    if (!o.record.empty() && !o.replay.empty()) {
-        std::cerr << "salon: --record and --replay: a replay is already recorded\n";
-        return 2;
-    }
-    if (!o.replay.empty() && !o.dataDir.empty()) {
-        std::cerr << "salon: --replay plays on the saved data it recorded (in memory); --data-dir does not apply\n";
-        return 2;
-    }
-    if (!seed.empty()) {
-        uint64_t n = 0;
-        if (!ParseWhole(seed, n)) {
-            std::cerr << "salon: --seed: \"" << seed << "\" is not a whole number\n";
-            return 2;
-        }
-        o.seed = n;
-    }
-    TavoBasic::LogHelper::Init();  // channel names may be given instead of numbers
-    if (!mask.empty() && !TavoBasic::XDebug::ParseMask(mask, o.logChannels)) {
-        std::cerr << "salon: --log-channels: \"" << mask << "\" is not a channel mask (a 32-bit number, or channel names joined by \",\")\n";
-        return 2;
-    }
-    if (!traceList.empty()) {
-        std::stringstream in(traceList);
-        std::string kind;
-        while (std::getline(in, kind, ',')) {
-            bool known = false;
-            for (const char* k : kTraceKinds) known = known || kind == k;
-            if (!known) {
-                std::cerr << "salon: --trace: unknown kind \"" << kind << "\" (events, analytics, haptics)\n";
-                return 2;
-            }
-            o.trace.push_back(kind);
-        }
-    }
+    if (auto status = cli.Parse(argc, argv)) return status;
+    o.framesGiven = frames->count() > 0;
+    if (!o.screenshotsDir.empty() && !o.headless) return cli.UsageError("--screenshots needs --headless");
+    if (app.count("--levels") > 0 && !o.autoplay) return cli.UsageError("--levels needs --autoplay");
+    if ((o.autoplay || !o.replay.empty()) && !o.headless)
+        return cli.UsageError(std::string(o.autoplay ? "--autoplay" : "--replay") +
+                              " needs --headless (it plays on the simulated clock)");
+    if (o.autoplay && !o.replay.empty()) return cli.UsageError("--autoplay and --replay: a run has one player");
+    if (!o.record.empty() && !o.replay.empty()) return cli.UsageError("--record and --replay: a replay is already recorded");
+    if (!o.replay.empty() && !o.dataDir.empty())
+        return cli.UsageError("--replay plays on the saved data it recorded (in memory); --data-dir does not apply");
     if (list->parsed()) o.command = SalonOptions::Command::DataList;
     if (reset->parsed()) o.command = SalonOptions::Command::DataReset;
     return std::nullopt;

@@ -1,41 +1,37 @@
-// Trace lines: {"frame":F,"time":T,"event":"NAME"} and the same shape for analytics keys.
+// Trace lines: {"frame":F,"time":T,"event":"NAME"}, and the same shape for analytics keys and haptics.
 #include "app/salon/Trace.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "analytics/ICMgr.h"
+#include "app/cli/JsonLines.h"
 #include "game/core/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/haptics/Haptics.h"
 
 namespace {
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
+salon::cli::JsonLines& Out() {
+    static salon::cli::JsonLines out(stderr);
+    return out;
+}
+
+// Game time with six significant digits ("0.0166667"), as a number.
+double ShortTime(double time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", time);
+    return std::strtod(text, nullptr);
+}
+
+void Line(int64_t frame, double time, const char* field, const std::string& value) {
+    Out().Write({{"frame", frame}, {"time", ShortTime(time)}, {field, value}});
 }
 
 void Line(const char* field, const std::string& value) {
     platform::Engine* e = platform::Engine::TryCurrent();
-    const long long frame = e ? static_cast<long long>(e->frameCount()) : 0;
-    const double time = e ? e->time() : 0.0;
-    std::fprintf(stderr, "{\"frame\":%lld,\"time\":%.6g,\"%s\":%s}\n", frame, time, field, JsonString(value).c_str());
+    Line(e ? static_cast<int64_t>(e->frameCount()) : 0, e ? e->time() : 0.0, field, value);
 }
 
 }  // namespace
@@ -45,11 +41,12 @@ void InstallTraces(const std::vector<std::string>& kinds) {
         if (kind == "events") EventManager::SetPostObserver([](const std::string& name) { Line("event", name); });
         if (kind == "haptics")
             platform::Haptics::SetObserver([](const platform::HapticPulse& pulse) {
-                std::fprintf(stderr, "%s\n", platform::HapticTraceLine(pulse).c_str());
+                Line(pulse.frame, pulse.time, "haptic", platform::HapticKindName(pulse.kind));
             });
         if (kind == "analytics")
-            InformationCollection::ICMgr::SetObserver(
-                [](const InformationCollection::ICMgr::Dispatched& d) { Line("analytics", d.call.key.empty() ? d.call.eventName : d.call.key); });
+            InformationCollection::ICMgr::SetObserver([](const InformationCollection::ICMgr::Dispatched& d) {
+                Line("analytics", d.call.key.empty() ? d.call.eventName : d.call.key);
+            });
     }
 }
 

@@ -66,6 +66,9 @@ TEST_F(SalonCliTest, UsageErrorsExitTwoNamingTheOption) {
         {"--headless --size 0x960", "--size"},
         {"--headless --size wide", "--size"},
         {"--screenshots pictures", "--screenshots"},
+        {"-headless", "--headless"},  // one dash: an error, not a cluster of short options
+        {"--headless --trace events --trace nope", "--trace"},
+        {"--headless --frames=abc", "--frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -158,14 +161,42 @@ TEST_F(SalonCliTest, ADamagedStoreIsReportedAndLeftAsItIs) {
     EXPECT_NE(run.out.find("store.db"), std::string::npos) << run.out;
     EXPECT_EQ(Salon("data list --data-dir " + dir.string()).code, 1);
     EXPECT_EQ(fs::file_size(store), before);
+
+    // The way back: reset removes the file it cannot read, after asking, and says so.
+    Result refused = Salon("data reset --data-dir " + dir.string() + " < /dev/null");
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_EQ(fs::file_size(store), before);
+    Result reset = Salon("data reset --yes --data-dir " + dir.string());
+    EXPECT_EQ(reset.code, 0) << reset.out;
+    EXPECT_NE(reset.out.find("removed " + store.string()), std::string::npos) << reset.out;
+    EXPECT_FALSE(fs::exists(store));
+    EXPECT_EQ(Salon("--headless --frames 5 " + Common()).code, 0);
+    EXPECT_NE(Salon("data list --data-dir " + dir.string()).out.find("AllGameCount\tint\t1\n"), std::string::npos);
+}
+
+TEST_F(SalonCliTest, TracesAddUpAndAnalyticsComeWithALevel) {
+    // The hall alone sends no analytics; the built-in player starts and ends a level.
+    Result hall = Salon("--headless --frames 30 --trace events --trace analytics " + Common());
+    ASSERT_EQ(hall.code, 0) << hall.out;
+    EXPECT_NE(hall.out.find("\"event\":\"CreateHall\""), std::string::npos) << hall.out;
+    EXPECT_EQ(hall.out.find("\"analytics\""), std::string::npos) << hall.out;
+    Result level = Salon("--headless --autoplay --quiet --trace analytics,haptics " + Common());
+    ASSERT_EQ(level.code, 0) << level.out;
+    EXPECT_NE(level.out.find("\"analytics\":\"event_start_level0\"}"), std::string::npos) << level.out;
+    EXPECT_NE(level.out.find("\"analytics\":\"event_End_level0\"}"), std::string::npos) << level.out;
+    EXPECT_NE(level.out.find("\"haptic\":"), std::string::npos) << level.out;
 }
 
 TEST_F(SalonCliTest, HelpListsEveryOption) {
     Result r = Salon("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--content", "--seed", "--log-channels",
-                               "--trace", "--size", "--screenshot", "--screenshots", "list", "reset", "--yes"})
+                               "--trace", "--size", "--screenshot", "--screenshots", "list", "reset", "--yes", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    // The channel names --log-channels takes, and where log lines go.
+    for (const char* channel : {"dev1 (0x1)", "socket (0x20)", "message (0x10000)", "c_hot (0x20000)", "sys (0x40000)"})
+        EXPECT_NE(r.out.find(channel), std::string::npos) << channel;
+    EXPECT_NE(r.out.find("standard error"), std::string::npos);
 }
 
 }  // namespace

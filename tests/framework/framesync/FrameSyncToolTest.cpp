@@ -123,14 +123,14 @@ std::string ErrFile(const std::string& name) {
 }
 
 TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
-    Tool host({"host", "--port", "0", "--dedicated", "--broadcast", "127.255.255.255:47981", "--text", "tool room",
+    Tool host({"host", "--listen", "127.0.0.1:0", "--dedicated", "--broadcast", "127.255.255.255:47981", "--text", "tool room",
                "--duration", "20"});
     auto listening = host.Json();
     ASSERT_EQ(listening["event"], "listening");
     int port = listening["port"];
     ASSERT_GT(port, 0);
 
-    Tool discover({"discover", "--listen", "127.255.255.255:47981", "--duration", "5"});
+    Tool discover({"discover", "--broadcast", "127.255.255.255:47981", "--duration", "5"});
     auto heard = discover.Json();
     EXPECT_EQ(heard, (nlohmann::json{{"event", "host"}, {"address", "127.0.0.1"}, {"port", port}, {"text", "tool room"}}))
         << "the port to connect to, beside the address";
@@ -179,7 +179,7 @@ TEST(FrameSyncToolTest, DedicatedHostClientsAndDiscovery) {
 // The README's example: a dedicated host told to wait for two players, two clients started together.
 // Both get a chair, and both inputs are in the frames; a third client gets no chair.
 TEST(FrameSyncToolTest, HostWaitingForTwoPlayersSeatsBothClients) {
-    Tool host({"host", "--port", "0", "--dedicated", "--players", "2", "--broadcast", "127.255.255.255:47983",
+    Tool host({"host", "--listen", "127.0.0.1:0", "--dedicated", "--players", "2", "--broadcast", "127.255.255.255:47983",
                "--duration", "30"});
     auto listening = host.Json();
     ASSERT_EQ(listening["event"], "listening");
@@ -206,7 +206,7 @@ TEST(FrameSyncToolTest, HostWaitingForTwoPlayersSeatsBothClients) {
 }
 
 TEST(FrameSyncToolTest, HostWithItsOwnPlayerReportsChairZeroConnecting) {
-    Tool host({"host", "--port", "0", "--broadcast", "127.255.255.255:47982", "--duration", "0.5"});
+    Tool host({"host", "--listen", "127.0.0.1:0", "--broadcast", "127.255.255.255:47982", "--duration", "0.5"});
     auto listening = host.Json();
     EXPECT_EQ(listening["event"], "listening");
     EXPECT_EQ(host.Json(), (nlohmann::json{{"event", "connect"}, {"id", 0}}));
@@ -222,8 +222,8 @@ TEST(FrameSyncToolTest, BadOptionsAndNoHost) {
         {{"client", "--connect", "127.0.0.1:99999"}, 2},
         {{"client", "--connect", "127.0.0.1", "--input", "256:0"}, 2},
         {{"host", "--broadcast", "127.255.255.255"}, 2},
-        {{"host", "--port", "70000"}, 2},
-        {{"discover", "--listen", "nowhere"}, 2},
+        {{"host", "--listen", "127.0.0.1:70000"}, 2},
+        {{"discover", "--broadcast", "nowhere"}, 2},
         {{"fly"}, 2},
         {{"client", "--connect", "127.0.0.1:1", "--duration", "2"}, 1},
     };

@@ -131,7 +131,7 @@ TEST(NetprobeTool, TalksToGatewaySimThroughTwoGateways) {
     ASSERT_EQ(addresses.size(), 2u);
     int status = -1;
     auto out = RunTool(probe + " --gateway 1@" + addresses[0] + " --gateway 2@" + addresses[1] +
-                           " --send-count 2 --heartbeat 1 --listen 200:2 --send 200:2:0a0b --send 200:2:0c --repeat 2"
+                           " --send-count 2 --heartbeat 1 --watch 200:2 --send 200:2:0a0b --send 200:2:0c --repeat 2"
                            " --duration 1.5",
                        status);
     EXPECT_EQ(status, 0);
@@ -150,7 +150,7 @@ TEST(NetprobeTool, RefusesBadOptions) {
     std::string probe = Bin("netprobe"), sim = Bin("gateway-sim");
     if (probe.empty() || !std::filesystem::exists(probe)) GTEST_SKIP() << "netprobe not built";
     int status = -1;
-    RunTool(probe + " --server 127.0.0.1:1 --send 1:2:xyz 2>/dev/null", status);
+    RunTool(probe + " --connect 127.0.0.1:1 --send 1:2:xyz 2>/dev/null", status);
     EXPECT_EQ(status, 2);
     RunTool(probe + " 2>/dev/null", status);
     EXPECT_EQ(status, 2);

@@ -1,6 +1,7 @@
 // The shipped customer in the shipped room: the template's contract on the real model, the camera
-// shots framing what each procedure works on, and a tool's ray through a mask texel on screen
-// reaching the right hand at that texel.
+// shots framing what each procedure works on, a tool's ray through a mask texel on screen reaching
+// the right hand at that texel, and the touchable part's re-baked collider lying where the part is
+// drawn in each procedure's pose and shot.
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/character/AvatarNode.h"
 #include "game/character/CameraControl.h"
 #include "game/character/CharacterAniLogic.h"
+#include "game/character/FaceUpdate.h"
 #include "game/config/LevelConfig.h"
 #include "game/core/GameStateMgr.h"
 #include "game/core/Util.h"
@@ -221,6 +223,186 @@ TEST_F(CameraControlShotsTest, TheWholeCustomerIsInTheWalkTheThanksAndTheEndShot
         player->transform().SetPosition(Place(place).pos);
         engine.Step();
         ExpectInView({head(), feet()}, 0.03f, place);
+    }
+}
+
+// The touchable part's collider against the part as it is drawn. Each case puts the customer in a
+// procedure's pose and the camera in its shot with the finger down (the touch zoom in), makes the
+// part touchable afresh (its collider then holds the bind pose), re-bakes it the way the procedure
+// does, lets the frame be drawn, and casts the tools' ray through points of the drawn skin.
+class UpdateMeshShippedTest : public CameraControlShotsTest {
+protected:
+    enum class Posture { SeatedIdle, HandHeldOut, Shaving };
+    enum class Bake { Once, ForAWhile, EveryStep };
+
+    void Take(Posture posture) {
+        if (posture == Posture::SeatedIdle) {
+            Pose(ECharacterAnimId::ZuoDaiJi);
+        } else if (posture == Posture::HandHeldOut) {
+            Pose(ECharacterAnimId::ShenShou, 3.0f);
+        } else {
+            // The shaving mode's: turned, the right hand raised by its IK goal, the animation frozen.
+            Pose(ECharacterAnimId::ZuoDaiJi);
+            player->TrunBody(100.0f, 1.0f);
+            ik()->SetIKData(platform::AvatarIKGoal::RightHand, &player->AvatarNode->Lift_Hand_R->transform())
+                ->followType = EIKFollowType::Hard;
+            StepFor(1.5f);
+            logic->PauseAnim();
+        }
+    }
+
+    // The first crossing of `ray` with `mesh` drawn in `space`, either face, at distance 0 or more.
+    static std::optional<float> FirstCrossing(const Transform& space, const platform::Mesh& mesh,
+                                              const platform::Ray& ray) {
+        const auto& tris = mesh.triangles();
+        const auto& v = mesh.vertices();
+        std::optional<float> best;
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const glm::vec3 a = space.TransformPoint(v[tris[t]]);
+            const glm::vec3 e1 = space.TransformPoint(v[tris[t + 1]]) - a,
+                            e2 = space.TransformPoint(v[tris[t + 2]]) - a;
+            const glm::vec3 p = glm::cross(ray.direction, e2);
+            const float det = glm::dot(e1, p);
+            if (std::abs(det) < 1e-20f) continue;
+            const glm::vec3 o = ray.origin - a;
+            const float u = glm::dot(o, p) / det;
+            const glm::vec3 q = glm::cross(o, e1);
+            const float w = glm::dot(ray.direction, q) / det;
+            const float d = glm::dot(e2, q) / det;
+            if (u < 0 || w < 0 || u + w > 1 || d < 0) continue;
+            if (!best || d < *best) best = d;
+        }
+        return best;
+    }
+};
+
+TEST_F(UpdateMeshShippedTest, ARayThroughTheDrawnSkinMeetsTheRebakedColliderWhereItIsDrawn) {
+    struct Case {
+        const char* what;
+        Posture posture;
+        EPartType part;
+        ESceneType shot;
+        float zoom;        // the procedure's touch zoom
+        bool overTheSpot;  // the insertion's move: the rig over the blood spot, the field of view 27
+        Bake bake;         // as the procedure re-bakes
+    } cases[] = {
+        {"a tattoo on the resting hand", Posture::SeatedIdle, EPartType::RightHand,
+         ESceneType::Tattoo_RightHand, 0.3f, false, Bake::ForAWhile},
+        {"wrinkles, the head looking at the camera", Posture::SeatedIdle, EPartType::Face, ESceneType::Face,
+         0.3f, false, Bake::EveryStep},
+        {"the scan over the held-out hand", Posture::HandHeldOut, EPartType::RightHand,
+         ESceneType::InjectionScan_RightHand, 0.05f, false, Bake::Once},
+        {"the syringe dragged over the held-out hand", Posture::HandHeldOut, EPartType::RightHand,
+         ESceneType::Injection_RightHand, 0.05f, false, Bake::Once},
+        {"the dose pushed over the spot", Posture::HandHeldOut, EPartType::RightHand,
+         ESceneType::Injection_RightHand, 0.05f, true, Bake::Once},
+        {"the shaving pose, the arm raised", Posture::Shaving, EPartType::TopClothing,
+         ESceneType::ShaveArmpits_Right, 0.5f, false, Bake::EveryStep},
+        {"the shaving pose, the hand raised", Posture::Shaving, EPartType::RightHand,
+         ESceneType::ShaveArmpits_Right, 0.5f, false, Bake::EveryStep},
+    };
+    RoleProperty* materials = player->roleProperty.Get();
+    ASSERT_NE(materials, nullptr);
+    // A blink moves the lids between a bake and the drawing of the frame; the poses here hold still.
+    player->FaceUpdate->IsCanEyeStandby = false;
+    Posture posed = Posture::SeatedIdle;
+    Take(posed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.posture != posed) Take(posed = c.posture);
+        Frame(c.shot);
+        camera->transform().SetLocalPosition({0.0f, 0.0f, c.zoom});
+        if (c.overTheSpot) {
+            const auto blood = StepOf(0, EGameLevelMode::Injection).injectionConfig.blood.Get();
+            ASSERT_TRUE(blood);
+            glm::vec3 spot(0.0f);
+            const std::vector<glm::vec3> points = MaskOnPart("RightHand", *blood);
+            for (const glm::vec3& p : points) spot += p / static_cast<float>(points.size());
+            Transform& rig = CameraControl::Instance()->transform();
+            rig.SetPosition({spot.x, rig.position().y, spot.z});
+            camera->SetFieldOfView(27.0f);
+        }
+        StepFor(1.0f);  // the head settles on the camera
+
+        // Touchable, its collider back on the bind pose as a part made touchable starts.
+        materials->SetUpdateMesh(c.part);
+        engine.Step();
+        UpdateMesh* updater = materials->upMesh.Get();
+        ASSERT_NE(updater, nullptr);
+        platform::MeshCollider* collider = updater->meshCollider.Get();
+        platform::SkinnedMeshRenderer* renderer = updater->meshRenderer.Get();
+        ASSERT_TRUE(collider && renderer);
+        collider->SetSharedMesh(renderer->sharedMesh());
+        const int before = updater->BakeCount();
+        if (c.bake == Bake::Once) {
+            updater->OnUpdateMesh();  // now, as the syringe and the projector do in their frame step
+            engine.Step();
+        } else {
+            if (c.bake == Bake::ForAWhile)
+                updater->OnUpdateMesh(0.5f);
+            else
+                updater->isEverUpdate = true;
+            // Up to the frame whose physics step baked, drawn after it.
+            ASSERT_TRUE(StepUntil([&] { return updater->BakeCount() > before; }, 10));
+        }
+        ASSERT_GT(updater->BakeCount(), before);
+
+        std::shared_ptr<const platform::Mesh> drawn = renderer->CurrentMesh();
+        ASSERT_TRUE(drawn);
+        const Transform& space = renderer->transform();
+        const auto& tris = drawn->triangles();
+        const auto& v = drawn->vertices();
+        const auto& uvs = drawn->uv();
+        const glm::vec3 eye = camera->transform().position();
+        // Per point seen: cut away by the near plane, missed by the ray, or met away from it.
+        int seen = 0, clipped = 0, missed = 0, off = 0;
+        float worstGap = 0.0f, worstUV = 0.0f;
+        glm::vec2 worstAt(0.0f);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3 * 3) {
+            const glm::vec3 a = space.TransformPoint(v[tris[t]]), b = space.TransformPoint(v[tris[t + 1]]),
+                            d = space.TransformPoint(v[tris[t + 2]]);
+            // A collapsed triangle's middle lies on its neighbours, which carry other coordinates.
+            if (glm::length(glm::cross(b - a, d - a)) < 2e-7f) continue;
+            const glm::vec3 point = (a + b + d) / 3.0f;
+            const glm::vec2 uv = (uvs[tris[t]] + uvs[tris[t + 1]] + uvs[tris[t + 2]]) / 3.0f;
+            const glm::vec3 screen = camera->WorldToScreenPoint(point);
+            if (screen.x < 1 || screen.y < 1 || screen.x > platform::Screen::width() - 1 ||
+                screen.y > platform::Screen::height() - 1 || screen.z <= 0)
+                continue;
+            // Only the skin the camera faces: the first of the part's surfaces on the line from the eye.
+            const float reach = glm::distance(eye, point);
+            const std::optional<float> first = FirstCrossing(space, *drawn, {eye, (point - eye) / reach});
+            if (!first || *first < reach - 1e-4f) continue;
+            ++seen;
+            // Cut away by the near plane, the skin is not drawn there and the ray starts behind it.
+            if (screen.z <= camera->nearClipPlane()) {
+                ++clipped;
+                continue;
+            }
+            // The part's own collider: other parts, and their colliders, may stand in front of it.
+            const std::optional<platform::RaycastHit> hit =
+                collider->Raycast(camera->ScreenPointToRay(glm::vec2(screen)), 5.0f);
+            if (!hit) {
+                ++missed;
+                continue;
+            }
+            const float gap = glm::distance(hit->point, point), uvGap = glm::distance(hit->textureCoord, uv);
+            if (gap > 0.002f || uvGap > 0.005f) ++off;
+            if (gap > worstGap) worstAt = uv;
+            worstGap = std::max(worstGap, gap);
+            worstUV = std::max(worstUV, uvGap);
+        }
+        const std::string figures =
+            std::to_string(seen) + " points seen, " + std::to_string(clipped) + " cut by the near plane, " +
+            std::to_string(missed) + " missed, " + std::to_string(off) + " met away; worst " +
+            std::to_string(worstGap * 1000.0f) + " mm (at uv " + std::to_string(worstAt.x) + ", " +
+            std::to_string(worstAt.y) + "), uv " + std::to_string(worstUV);
+        RecordProperty(c.what, figures);
+        EXPECT_GE(seen, 20) << figures;
+        EXPECT_EQ(clipped, 0) << figures;
+        EXPECT_EQ(missed, 0) << figures;
+        EXPECT_EQ(off, 0) << figures;
+        updater->isEverUpdate = false;
     }
 }
 
