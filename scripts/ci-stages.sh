@@ -3,13 +3,14 @@
 #   asan  the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer   (build-asan)
 #   tsan  the network, frame-sync, Loom, thread and log tests under ThreadSanitizer (build-tsan)
 #   fuzz  every fuzz target for FUZZ_SECONDS (default 30) on its corpus            (build-fuzz)
-#   install  the libraries alone, installed into a scratch prefix, and examples/ built and run
-#            against that prefix through find_package(Salon)                     (build-install)
+#   install  the libraries alone, installed into a scratch prefix; examples/ built against that
+#            prefix through find_package(Salon) and run, every installed header compiled alone
+#                                                                                  (build-install)
 # Usage: scripts/ci-stages.sh STAGE...   (JOBS: parallel jobs, default all cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" core window fuzz
 
 configure() {  # configure BUILD_DIR cmake-args...
   local dir=$1

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds everything, and runs the test suite. Arguments go to ctest
+# (for example: -R SalonCli, or --repeat until-fail:3).
+#   BUILD_DIR, BUILD_TYPE, JOBS, CMAKE_ARGS: as for scripts/build.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
-cd "$build"
-ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "$@"

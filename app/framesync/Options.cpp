@@ -26,12 +26,14 @@ void AddDuration(CLI::App& command, FrameSyncOptions& o, const char* what) {
 }  // namespace
 
 std::optional<int> ParseFrameSyncOptions(int argc, char** argv, FrameSyncOptions& o) {
-    CommandLine cli("framesync", "framesync: host, join or discover a LAN frame-sync match; reports JSON lines on "
-                                 "standard output, problems on standard error.");
+    CommandLine cli("framesync",
+                    "framesync: host, join or discover a LAN frame-sync match; reports JSON lines on "
+                    "standard output, problems on standard error.");
     CLI::App& app = cli.App();
     app.require_subcommand(1);
-    app.footer("Exit status: 0 done, 1 could not listen, broadcast or connect, or a client that got no chair or too few "
-               "frames, 2 usage error. See app/framesync/README.md.");
+    app.footer(
+        "Exit status: 0 done, 1 could not listen, broadcast or connect, or a client that got no chair or too few "
+        "frames, 2 usage error. See app/framesync/README.md.");
     salon::cli::HostPortRule listen;
     listen.defaultPort = 7777;
     listen.portZero = true;
@@ -53,7 +55,8 @@ std::optional<int> ParseFrameSyncOptions(int argc, char** argv, FrameSyncOptions
     CLI::App* client = app.add_subcommand("client", "Join a match, play a fixed input and print every frame broadcast");
     CommandLine::AddHostPort(*client, "--connect", o.client.connect, connect, "Host to join (port 7777 by default)")
         ->required();
-    CommandLine::AddInteger(*client, "--frames", o.client.frames, 1, 100000000, "Exit after this many frame broadcasts");
+    CommandLine::AddInteger(*client, "--frames", o.client.frames, 1, 100000000,
+                            "Exit after this many frame broadcasts");
     client
         ->add_option_function<std::string>(
             "--input",

@@ -23,7 +23,8 @@ bool WaitForStop(double seconds, const std::function<void()>& poll) {
         if (poll) poll();
         auto now = std::chrono::steady_clock::now();
         if (now >= until) return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
     }
     return true;
 }

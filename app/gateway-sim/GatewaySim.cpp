@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "framework/message/PacketFormat.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
-#include "framework/message/PacketFormat.h"
 #include "framework/net/Session.h"
 #include "framework/net/TChannel.h"
 #include "framework/net/TService.h"

@@ -9,10 +9,11 @@
 using salon::cli::CommandLine;
 
 int main(int argc, char** argv) {
-    CommandLine cli("gateway-sim",
-                    "gateway-sim: local gateways speaking the gateway protocol in front of an echo game server, with "
-                    "fault options (loopback addresses only). Prints {\"event\":\"listening\",\"gateway\":I,\"address\":A} "
-                    "per gateway once listening and {\"event\":\"done\",...} with the counts at the end, as JSON lines.");
+    CommandLine cli(
+        "gateway-sim",
+        "gateway-sim: local gateways speaking the gateway protocol in front of an echo game server, with "
+        "fault options (loopback addresses only). Prints {\"event\":\"listening\",\"gateway\":I,\"address\":A} "
+        "per gateway once listening and {\"event\":\"done\",...} with the counts at the end, as JSON lines.");
     CLI::App& app = cli.App();
     salon::tools::GatewaySimOptions options;
     std::vector<salon::cli::HostPort> listen;
@@ -30,12 +31,13 @@ int main(int argc, char** argv) {
     auto* closeAfter = CommandLine::AddReal(app, "--close-after", options.closeAfter, 0, 86400,
                                             "The first gateway closes its connections this many seconds after start");
     CommandLine::AddInteger(app, "--reason", options.closeReason, 0, 255,
-                            "The reason carried by the CMD_GW_S_CloseConnect3 of --close-after")
+                            "The reason N carried by the CMD_GW_S_CloseConnect3 of --close-after")
         ->needs(closeAfter);
-    CommandLine::AddInteger(app, "--refuse-bind", options.refuseBind, 0, 255, "Answer every bind with this error");
+    CommandLine::AddInteger(app, "--refuse-bind", options.refuseBind, 0, 255, "Answer every bind with error N");
     CommandLine::AddInteger(app, "--drop-every", options.dropEvery, 0, 1000000,
-                            "Drop every K-th game message sent on a connection");
-    CommandLine::AddInteger(app, "--delay-ms", options.delayMs, 0, 60000, "Delay every game message sent to a client");
+                            "Drop every N-th game message sent on a connection");
+    CommandLine::AddInteger(app, "--delay-ms", options.delayMs, 0, 60000,
+                            "Delay every game message sent to a client by N ms");
     app.footer("Exit status: 0 ran its time, 1 could not listen (an address in use, or not loopback), 2 usage error.");
     if (auto status = cli.Parse(argc, argv)) return *status;
     for (const auto& address : listen) options.listen.push_back(address.ToString());

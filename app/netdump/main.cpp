@@ -9,8 +9,8 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/InputFile.h"
 #include "app/cli/JsonLines.h"
-#include "framework/net/ByteMapper.h"
 #include "framework/message/PacketFormat.h"
+#include "framework/net/ByteMapper.h"
 #include "framework/net/PacketParser.h"
 
 namespace Wire = TavoBasic::Net::Wire;
@@ -112,7 +112,10 @@ int Decode(salon::cli::InputFile& in) {
                 continue;
             }
         }
-        nlohmann::ordered_json line{{"status", "ok"}, {"kind", kind}, {"check", check}, {"size", size},
+        nlohmann::ordered_json line{{"status", "ok"},
+                                    {"kind", kind},
+                                    {"check", check},
+                                    {"size", size},
                                     {"payload", Hex(payload.data(), payload.size())}};
         if (payload.size() >= Wire::kCommandSize) {
             const uint8_t* p = payload.data();
@@ -126,7 +129,8 @@ int Decode(salon::cli::InputFile& in) {
     }
 }
 
-bool Field(const nlohmann::json& line, const char* name, uint64_t max, bool required, uint64_t& value, std::string& error) {
+bool Field(const nlohmann::json& line, const char* name, uint64_t max, bool required, uint64_t& value,
+           std::string& error) {
     auto found = line.find(name);
     if (found == line.end()) {
         if (required) error = std::string("missing \"") + name + "\"";
@@ -185,7 +189,8 @@ int Encode(std::FILE* in) {
         uint64_t mainId = 0, subId = 0, time = 0, index = 0;
         std::string error;
         if (!Field(line, "main", 65535, true, mainId, error) || !Field(line, "sub", 65535, true, subId, error) ||
-            !Field(line, "time", 0xFFFFFFFFu, false, time, error) || !Field(line, "index", 0xFFFFFFFFu, false, index, error))
+            !Field(line, "time", 0xFFFFFFFFu, false, time, error) ||
+            !Field(line, "index", 0xFFFFFFFFu, false, index, error))
             return fail(error);
         std::vector<uint8_t> payload(Wire::kCommandSize);
         Wire::WriteU16(&payload[0], static_cast<uint16_t>(mainId));
@@ -193,7 +198,8 @@ int Encode(std::FILE* in) {
         Wire::WriteU32(&payload[4], static_cast<uint32_t>(time));
         Wire::WriteU32(&payload[8], static_cast<uint32_t>(index));
         if (auto body = line.find("body"); body != line.end()) {
-            if (!body->is_string() || !ParseHex(body->get<std::string>(), payload)) return fail("\"body\" must be a hex string");
+            if (!body->is_string() || !ParseHex(body->get<std::string>(), payload))
+                return fail("\"body\" must be a hex string");
         }
         if (payload.size() > Wire::kMaxPayload) return fail("message too large for one packet");
         std::vector<uint8_t> packet(payload.size() + Wire::kInfoSize);
@@ -222,7 +228,8 @@ int main(int argc, char** argv) {
         ->excludes(mapFlag);
     app.footer("Exit status: 0 done, 1 unreadable or malformed input, 2 usage error.");
     if (auto status = cli.Parse(argc, argv)) return *status;
-    if ((map || encode) && !file.empty()) return cli.UsageError(std::string(map ? "--map" : "--encode") + " takes no FILE");
+    if ((map || encode) && !file.empty())
+        return cli.UsageError(std::string(map ? "--map" : "--encode") + " takes no FILE");
 
     if (map) {
         for (size_t i = 0; i < 256; ++i) std::printf(i ? " %u" : "%u", Wire::g_SendByteMap[i]);

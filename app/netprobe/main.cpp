@@ -98,7 +98,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                [&o](const std::vector<std::string>& texts) {
                    for (const std::string& text : texts) {
                        const size_t at = text.find('@');
-                       if (at == std::string::npos) throw CLI::ValidationError("--gateway: \"" + text + "\" is not ID@HOST:PORT");
+                       if (at == std::string::npos)
+                           throw CLI::ValidationError("--gateway: \"" + text + "\" is not ID@HOST:PORT");
                        uint16_t id = 0;
                        std::string error;
                        if (!salon::cli::ParseIntegerOption("--gateway id", text.substr(0, at), 0, 65535, id, error))
@@ -143,14 +144,17 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
            },
            "Send this message once connected (repeatable)")
         ->type_name("MAIN:SUB:HEX");
-    CommandLine::AddInteger(app, "--repeat", o.repeat, 1, 1000000, "Send the --send messages this many times (default 1)");
+    CommandLine::AddInteger(app, "--repeat", o.repeat, 1, 1000000,
+                            "Send the --send messages this many times (default 1)");
     CommandLine::AddReal(app, "--duration", o.duration, 0.001, 86400, "Seconds to run (default 5)");
-    app.footer("Exit status: 0 connected and ran its time, 1 no connection (refused, failed or not within --duration), "
-               "2 usage error.");
+    app.footer(
+        "Exit status: 0 connected and ran its time, 1 no connection (refused, failed or not within --duration), "
+        "2 usage error.");
     if (auto status = cli.Parse(argc, argv)) return status;
 
     if (server->count() > 0) o.server = serverAddress.ToString();
-    if (o.gateways.empty() && o.server.empty()) return cli.UsageError("give --connect HOST:PORT or --gateway ID@HOST:PORT");
+    if (o.gateways.empty() && o.server.empty())
+        return cli.UsageError("give --connect HOST:PORT or --gateway ID@HOST:PORT");
     std::size_t bytes = 0;
     for (const auto& out : o.send) bytes += out.body.size() + 16;
     if (bytes * static_cast<std::size_t>(o.repeat) > kMaxQueuedBytes)
@@ -172,11 +176,13 @@ int main(int argc, char** argv) {
         NetMgr net;
         const auto type = enSocketType::Game;
         if (!o.server.empty()) {
-            auto session = std::make_shared<SingleSession>(type, &net.Service(), &net.Dispatch(), static_cast<float>(o.heartbeat));
+            auto session =
+                std::make_shared<SingleSession>(type, &net.Service(), &net.Dispatch(), static_cast<float>(o.heartbeat));
             net.AddSession(type, session);
             net.SetSessionAddress(type, o.server);
         } else {
-            auto session = std::make_shared<MutilSession>(type, &net.Service(), &net.Dispatch(), static_cast<float>(o.heartbeat));
+            auto session =
+                std::make_shared<MutilSession>(type, &net.Service(), &net.Dispatch(), static_cast<float>(o.heartbeat));
             net.AddSession(type, session);
             MutilSession::AddressInfo info;
             info.address = o.gateways;
@@ -194,15 +200,19 @@ int main(int argc, char** argv) {
                            {"body", Hex(body)}});
             });
         }
-        net.AddSocketErrorCallBack(&o, [&out](enSocketType, int code) { out.Write({{"event", "error"}, {"code", code}}); });
+        net.AddSocketErrorCallBack(&o, [&out](enSocketType, int code) {
+            out.Write({{"event", "error"}, {"code", code}});
+        });
         // The multi-gateway session reports success on the thread that registered; sending waits for the
         // main loop.
         std::atomic<bool> connected{false};
         std::atomic<int> failure{0};
         net.GoConnect(type, [&connected, &failure, &out](int code) {
             out.Write({{"event", "connect"}, {"code", code}});
-            if (code == 0) connected = true;
-            else if (!connected) failure = code;
+            if (code == 0)
+                connected = true;
+            else if (!connected)
+                failure = code;
         });
         bool sent = false;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.duration);

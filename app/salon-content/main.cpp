@@ -16,18 +16,21 @@ int main(int argc, char** argv) {
     CommandLine cli("salon-content", "salon-content: the content tool");
     CLI::App& app = cli.App();
     app.require_subcommand(1);
-    app.footer("Exit status: 0 done, 1 a failure (no content folder, a file that cannot be read or written, a "
-               "pixel list that differs under --check), 2 usage error.");
+    app.footer(
+        "Exit status: 0 done, 1 a failure (no content folder, a file that cannot be read or written, a "
+        "pixel list that differs under --check), 2 usage error.");
     std::string contentDir;
     auto addContent = [&contentDir](CLI::App& command) {
-        command.add_option("--content", contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")
+        command
+            .add_option("--content", contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")
             ->type_name("DIR");
     };
     bool check = false;
     CLI::App* pixels = app.add_subcommand("pixels", "Recompute every paint step's Pixel list from its mask texture");
     pixels->add_flag("--check", check, "Change nothing; exit 1 naming each level and step whose list differs");
     addContent(*pixels);
-    CLI::App* generate = app.add_subcommand("generate", "Rewrite the procedural textures, configuration, shots and levels");
+    CLI::App* generate =
+        app.add_subcommand("generate", "Rewrite the procedural textures, configuration, shots and levels");
     addContent(*generate);
 
     PreviewOptions preview;
@@ -62,8 +65,9 @@ int main(int argc, char** argv) {
 
     const std::string root = platform::Resources::FindContentRoot(contentDir);
     if (root.empty())
-        return cli.Failure("no content folder " + (contentDir.empty() ? std::string("next to the executable (use --content DIR)")
-                                                                      : "at " + contentDir));
+        return cli.Failure("no content folder " + (contentDir.empty()
+                                                       ? std::string("next to the executable (use --content DIR)")
+                                                       : "at " + contentDir));
     if (pixels->parsed()) return RunPixelsCommand(root, check, std::cout, std::cerr);
     if (previewCommand->parsed()) {
         preview.height = preview.width * 16 / 9;

@@ -70,7 +70,8 @@ int RunDataList(const SalonOptions& o) {
                   << " (salon data reset removes it)\n";
         return 1;
     }
-    for (const auto& entry : store.Entries()) std::cout << entry.key << "\t" << entry.kind << "\t" << entry.value << "\n";
+    for (const auto& entry : store.Entries())
+        std::cout << entry.key << "\t" << entry.kind << "\t" << entry.value << "\n";
     return 0;
 }
 

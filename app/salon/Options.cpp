@@ -54,10 +54,10 @@ std::string ChannelNames() {
 std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
     TavoBasic::LogHelper::Init();  // channel names may be given instead of numbers, and --help lists them
     CommandLine cli("salon",
-                    "salon: the beautician game. Without --headless it opens a window (540x960 unless --size) and plays "
-                    "on the real clock until the window is closed, the mouse being the finger; it needs a display (an "
-                    "X or Wayland server) and exits 1 without one. With --headless it runs without a window on a simulated clock for "
-                    "--frames frames (600 unless given), as fast as it can.");
+                    "salon: the beautician game. Without --headless it opens a window (540x960 unless --size) and "
+                    "plays on the real clock until the window is closed, the mouse being the finger; it needs a "
+                    "display (an X or Wayland server) and exits 1 without one. With --headless it runs without a "
+                    "window on a simulated clock for --frames frames (600 unless given), as fast as it can.");
     cli.ShowAllOnHelp();
     CLI::App& app = cli.App();
     app.footer(
@@ -82,8 +82,10 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
         ->type_name("WxH");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     app.add_option("--screenshots", o.screenshotsDir,
-                   "Headless: write a PNG at each step's entry and exit and at the end panel")->type_name("DIR");
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)")->type_name("DIR");
+                   "Headless: write a PNG at each step's entry and exit and at the end panel")
+        ->type_name("DIR");
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved data (default $XDG_DATA_HOME/salon)")
+        ->type_name("DIR");
     app.add_option("--content", o.contentDir, "Content folder (default: next to the executable, or $SALON_CONTENT)")
         ->type_name("DIR");
     app.add_option_function<std::string>(
@@ -91,7 +93,8 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
            [&o](const std::string& text) {
                uint64_t n = 0;
                if (!ParseWhole(text, n))
-                   throw CLI::ValidationError("--seed: \"" + text + "\" is not a whole number from 0 to 18446744073709551615");
+                   throw CLI::ValidationError("--seed: \"" + text +
+                                              "\" is not a whole number from 0 to 18446744073709551615");
                o.seed = n;
            },
            "Seed of the game's randomness")
@@ -105,7 +108,8 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
                                               "joined by \",\")");
            },
            "Log channels to switch on, their messages going to standard error: a 32-bit number (0x30000: the network "
-           "stack), all, none, or names joined by \",\": " + ChannelNames())
+           "stack), all, none, or names joined by \",\": " +
+               ChannelNames())
         ->type_name("MASK");
     app.add_option_function<std::vector<std::string>>(
            "--trace",
@@ -113,16 +117,20 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
                for (const std::string& kind : kinds) {
                    bool known = false;
                    for (const char* k : kTraceKinds) known = known || kind == k;
-                   if (!known) throw CLI::ValidationError("--trace: unknown kind \"" + kind + "\" (events, analytics, haptics)");
+                   if (!known)
+                       throw CLI::ValidationError("--trace: unknown kind \"" + kind +
+                                                  "\" (events, analytics, haptics)");
                    o.trace.push_back(kind);
                }
            },
-           "Traces as JSON lines on standard error: events, analytics, haptics (comma-separated, repeatable). Analytics "
+           "Traces as JSON lines on standard error: events, analytics, haptics (comma-separated, repeatable). "
+           "Analytics "
            "are sent as a level starts and ends, so a run that stays in the hall traces none")
         ->delimiter(',')
         ->type_name("KINDS");
-    app.add_flag("--autoplay", o.autoplay,
-                 "Headless: the built-in player plays through the pointer; one JSON line per finished level on standard output");
+    app.add_flag(
+        "--autoplay", o.autoplay,
+        "Headless: the built-in player plays through the pointer; one JSON line per finished level on standard output");
     app.add_option_function<std::string>(
            "--levels",
            [&o](const std::string& text) {
@@ -132,7 +140,8 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
                } else if (ParseWhole(text, n) && n >= 1 && n <= 1000000) {
                    o.levels = static_cast<int>(n);
                } else {
-                   throw CLI::ValidationError("--levels: \"" + text + "\" is neither a number of levels from 1 nor \"all\"");
+                   throw CLI::ValidationError("--levels: \"" + text +
+                                              "\" is neither a number of levels from 1 nor \"all\"");
                }
            },
            "Levels the built-in player plays (default 1; all: every level of the content)")
@@ -157,7 +166,8 @@ std::optional<int> ParseSalonOptions(int argc, char** argv, SalonOptions& o) {
         return cli.UsageError(std::string(o.autoplay ? "--autoplay" : "--replay") +
                               " needs --headless (it plays on the simulated clock)");
     if (o.autoplay && !o.replay.empty()) return cli.UsageError("--autoplay and --replay: a run has one player");
-    if (!o.record.empty() && !o.replay.empty()) return cli.UsageError("--record and --replay: a replay is already recorded");
+    if (!o.record.empty() && !o.replay.empty())
+        return cli.UsageError("--record and --replay: a replay is already recorded");
     if (!o.replay.empty() && !o.dataDir.empty())
         return cli.UsageError("--replay plays on the saved data it recorded (in memory); --data-dir does not apply");
     if (list->parsed()) o.command = SalonOptions::Command::DataList;

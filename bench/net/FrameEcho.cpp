@@ -7,9 +7,9 @@
 #include <cstring>
 #include <thread>
 
+#include "framework/message/PacketFormat.h"
 #include "framework/net/GatewayMessage.h"
 #include "framework/net/MessagePacker.h"
-#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 #include "framework/net/SpinLock.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/net/RatioReporter.h"
-#include "framework/net/ByteMapper.h"
 #include "framework/message/PacketFormat.h"
+#include "framework/net/ByteMapper.h"
 #include "framework/net/PacketParser.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -37,7 +37,8 @@ private:
     std::unique_ptr<TavoBasic::UI::UIPanelData> m_Widgets;
 };
 
-platform::GameObject* MakeRect(const std::string& name, platform::Transform* parent, glm::vec2 size, glm::vec2 at = {}) {
+platform::GameObject* MakeRect(const std::string& name, platform::Transform* parent, glm::vec2 size,
+                               glm::vec2 at = {}) {
     platform::GameObject* object = platform::GameObject::Create(name);
     platform::RectTransform* rect = platform::RectTransform::Ensure(*object);
     if (parent) object->transform().SetParent(parent, false);

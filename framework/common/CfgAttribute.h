@@ -10,6 +10,7 @@
 // The mark belongs to the class that declares it: a class derived from a marked one is not marked.
 #pragma once
 
+#include <concepts>
 #include <type_traits>
 
 namespace TavoBasic::Common {

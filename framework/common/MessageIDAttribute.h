@@ -1,6 +1,7 @@
 // MessageIDAttribute: the main and sub ids a message class of the HTTP JSON channel is sent under.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 namespace TavoBasic::Common {

@@ -21,8 +21,8 @@
 
 #include "framework/message/IMessageDispatch.h"
 #include "framework/message/MessageDispatchCenter.h"
-#include "framework/net/MutilSession.h"
 #include "framework/message/Packet.h"
+#include "framework/net/MutilSession.h"
 #include "framework/net/Session.h"
 #include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"

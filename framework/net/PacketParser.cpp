@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/net/ByteMapper.h"
 #include "framework/message/PacketFormat.h"
+#include "framework/net/ByteMapper.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 

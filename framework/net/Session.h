@@ -11,9 +11,9 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/net/AChannel.h"
 #include "framework/message/IMessageDispatch.h"
 #include "framework/message/MPInfo.h"
+#include "framework/net/AChannel.h"
 #include "framework/net/DeliveryBatch.h"
 #include "framework/net/MessageError.h"
 #include "framework/net/MessagePacker.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "framework/message/PacketFormat.h"
 #include "framework/net/MessageError.h"
 #include "framework/net/MessageResPool.h"
-#include "framework/message/PacketFormat.h"
 #include "framework/net/TService.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "framework/message/MessageDispatchCenter.h"
 #include "framework/net/AChannel.h"
 #include "framework/net/GatewayMessage.h"
-#include "framework/message/MessageDispatchCenter.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/MutilSession.h"
 #include "framework/net/OneThreadSynchronizationContext.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/net/GatewayMessage.h"
 #include "framework/message/VPacketBase.h"
+#include "framework/net/GatewayMessage.h"
 #include "platform/log/Log.h"
 
 using namespace TavoBasic::Net;

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
-#include "framework/net/IdGenerater.h"
 #include "framework/message/MessageDispatchCenter.h"
+#include "framework/net/IdGenerater.h"
 #include "framework/net/MessagePacker.h"
 #include "framework/net/NetworkHelper.h"
 #include "framework/net/OneThreadSynchronizationContext.h"

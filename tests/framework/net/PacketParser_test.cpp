@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "NetTestSupport.h"
+#include "framework/message/PacketFormat.h"
 #include "framework/net/ByteMapper.h"
 #include "framework/net/CircularBuffer.h"
-#include "framework/message/PacketFormat.h"
 #include "framework/net/PacketParser.h"
 
 using namespace TavoBasic::Net;
