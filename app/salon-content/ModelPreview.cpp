@@ -2,6 +2,8 @@
 // a depth buffer, Lambert light.
 #include "app/salon-content/ModelPreview.h"
 
+#include "app/salon-content/AtomicFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -232,7 +234,8 @@ int RunPreviewCommand(const std::string& contentRoot, const PreviewOptions& o, s
     for (int y = 0; y < o.height; ++y)
         for (int x = 0; x < o.width; ++x)
             image.SetPixel(x, y, glm::vec4(canvas.colour[static_cast<size_t>(y * o.width + x)], 1.0f));
-    if (!platform::SavePng(image, o.out, &error)) {
+    std::vector<uint8_t> png;
+    if (!platform::EncodePng(image, png, &error) || !content_tool::AtomicFile::Write(o.out, png, &error)) {
         err << "salon-content preview: " << o.out << ": " << error << "\n";
         return 1;
     }

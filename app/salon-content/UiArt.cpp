@@ -4,6 +4,8 @@
 // Sections: the canvas and the shapes, the palette, the textures, writing.
 #include "app/salon-content/UiArt.h"
 
+#include "app/salon-content/AtomicFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -462,10 +464,9 @@ int WriteUiArt(const std::string& contentRoot, std::ostream& err, bool& ok) {
     int written = 0;
     for (const UiArtFile& file : DrawUiArt()) {
         const fs::path path = fs::path(contentRoot) / file.path;
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
+        std::vector<uint8_t> png;
         std::string error;
-        if (!platform::SavePng(*file.texture, path.string(), &error)) {
+        if (!platform::EncodePng(*file.texture, png, &error) || !content_tool::AtomicFile::Write(path.string(), png, &error)) {
             err << "salon-content: " << path.string() << ": cannot be written: " << error << "\n";
             ok = false;
             continue;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include <cstring>
+
+#include "framework/message/PacketFormat.h"
+#include "framework/net/ByteMapper.h"
 #include "framework/net/CircularBuffer.h"
 #include "framework/net/MemoryStream.h"
 
@@ -48,6 +52,12 @@ public:
     // buffer is always enough) instead of the payload stream; `size` gets its length. For a reader that
     // collects several payloads; not to be mixed with GetPacket on one parser.
     bool RecvHandleInto(uint8_t* out, size_t& size);
+    // RecvHandleInto for every packet that lies whole in the receive buffer's first chunk, in one pass:
+    // the checked payloads are restored one after another into `out` and each is handed to
+    // took(payload, size); a rejected one is logged and left out. Returns the bytes written to `out`; stops
+    // at the first packet that is not whole there (RecvHandleInto takes that one).
+    template <class Took>
+    size_t RecvFront(uint8_t* out, Took&& took);
     void Clear();
     // True once after RecvHandle rejected a packet (bad check byte); lets a reader go on with the bytes
     // queued behind it instead of waiting for the next receive.
@@ -79,5 +89,35 @@ private:
     CircularBuffer& sendBuffer;
     MemoryStream& memoryStream;
 };
+
+template <class Took>
+size_t PacketParser::RecvFront(uint8_t* out, Took&& took) {
+    if (state != ParserState::PacketSize) return 0;
+    const uint8_t* front = nullptr;
+    const size_t queued = recvBuffer.FrontSpan(front);
+    size_t at = 0;
+    size_t used = 0;
+    while (queued - at >= Wire::kInfoSize) {
+        const uint8_t* packet = front + at;
+        const uint16_t whole = Wire::ReadU16(packet + Wire::kSizeOffset);
+        if (whole < Wire::kInfoSize || queued - at < whole) break;
+        recinfo.cbDataKind = packet[Wire::kKindOffset];
+        recinfo.cbCheckCode = packet[Wire::kCheckOffset];
+        recinfo.wPacketSize = static_cast<uint16_t>(whole - Wire::kInfoSize);
+        const size_t size = recinfo.wPacketSize;
+        bool ok = true;
+        if (recinfo.cbDataKind & Wire::DK_MAPPED)
+            ok = UnmapperBuffer(ByteMapper::UnmapCopy(packet + Wire::kInfoSize, out + used, size));
+        else
+            std::memcpy(out + used, packet + Wire::kInfoSize, size);
+        if (ok) {
+            took(static_cast<const uint8_t*>(out + used), size);
+            used += size;
+        }
+        at += whole;
+    }
+    recvBuffer.Consume(at);
+    return used;
+}
 
 }  // namespace TavoBasic::Net

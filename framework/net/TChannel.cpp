@@ -151,6 +151,9 @@ void TChannel::ReadBatch(ReadCallbacks& callbacks) {
     size_t used = 0;
     try {
         while (true) {
+            used += parser->RecvFront(m_BatchBytes.data() + used, [&](const uint8_t* payload, size_t size) {
+                m_Batch.push_back(PayloadRef{payload, size});
+            });
             size_t size = 0;
             if (parser->RecvHandleInto(m_BatchBytes.data() + used, size)) {
                 m_Batch.push_back(PayloadRef{m_BatchBytes.data() + used, size});
