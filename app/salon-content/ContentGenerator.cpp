@@ -197,19 +197,19 @@ std::vector<Shot> Shots() {
         {S::LeftLookRole, C::ZoomIn, {-1.0f, 1.6f, -4.0f}, {8.0f, 30.0f, 0.0f}, 1.0f, 55.0f, false},
         {S::LeftLookRoleExit, C::ZoomIn, {-1.0f, 1.6f, -4.6f}, {8.0f, 20.0f, 0.0f}, 1.0f, 60.0f, false},
         // Over the held-out hand and the projector above it, then close on the found spot.
-        {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, true},
+        {S::InjectionScan_RightHand, C::ZoomIn, {-0.226f, 1.754f, -3.174f}, {45.0f, 0.0f, 0.0f}, 1.0f, 35.0f, false},
         // Straight above the spot, looking down: the insertion then moves the rig over the syringe
         // (keeping its height), and the needle and the spot stay in the middle of the screen while
         // the dose is pushed. With the touch zoom in, the back of the hand is under 0.3 m away (the
         // room camera's near plane is at 5 cm).
-        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.76f}, {88.0f, 0.0f, 0.0f}, 0.8f, 35.0f, true},
+        {S::Injection_RightHand, C::ZoomIn, {-0.228f, 1.64f, -2.76f}, {88.0f, 0.0f, 0.0f}, 0.8f, 35.0f, false},
         // Straight at the face at x = 0, where the sway returns to; the smoothing tool's rest in view.
         // Far enough back that the touch zoom (0.3) stops in front of the laser's rest (z -3.148)
         // for a tattoo on the face.
-        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.60f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, true},
+        {S::Face, C::ZoomIn, {0.0f, 1.64f, -3.60f}, {1.0f, 0.0f, 0.0f}, 1.0f, 40.0f, false},
         {S::FaceExit, C::ZoomIn, {0.0f, 1.64f, -3.8f}, {1.0f, 0.0f, 0.0f}, 1.0f, 50.0f, false},
         // Down onto the back of the resting hand, the laser's rest low in the picture.
-        {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, true},
+        {S::Tattoo_RightHand, C::ZoomIn, {-0.224f, 1.647f, -3.392f}, {40.0f, 0.0f, 0.0f}, 1.0f, 30.0f, false},
         {S::Tattoo_RightHandExit, C::ZoomIn, {-0.224f, 1.75f, -3.65f}, {35.0f, 0.0f, 0.0f}, 1.0f, 45.0f, false},
         {S::ExitMode, C::ZoomIn, {0.0f, 1.6f, -4.2f}, {8.0f, 0.0f, 0.0f}, 1.0f, 55.0f, false},
         // The whole customer, seated for the thanks and standing up.
@@ -217,7 +217,7 @@ std::vector<Shot> Shots() {
         // Level with the raised right arm, the shaver's rest at the left of the picture. Far enough
         // back that the touch zoom (0.5) stops well in front of the shaver (z -3.019), with room on
         // the screen at the shaver's depth to bring its cutter over the armpit.
-        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.92f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, true},
+        {S::ShaveArmpits_Right, C::ZoomIn, {-0.04f, 1.40f, -3.92f}, {3.0f, 0.0f, 0.0f}, 1.0f, 42.0f, false},
     };
 }
 
