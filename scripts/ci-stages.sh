@@ -18,14 +18,23 @@ configure() {  # configure BUILD_DIR cmake-args...
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALON_BENCH=OFF "$@" >/dev/null
 }
 
+# Tests that hold for one compiler only, left out of the clang stages (they run in test.sh):
+#   the generated models are compared with the shipped ones byte for byte, and clang's float
+#   results differ from GCC's in the last bit.
+clang_only_skips='^ContentGeneratorTest\.GenerateWritesTheSameBytesEveryRun$'
+
 stage_asan() {
   local dir=${ASAN_BUILD_DIR:-$root/build-asan}
   configure "$dir" -DSALON_SANITIZE=address,undefined
   cmake --build "$dir" -j "$jobs"
+  # The GL driver must stay loaded for the leak checker to see what it holds (.ci/keep-modules.c).
+  cc -shared -fPIC -o "$dir/keep-modules.so" "$root/.ci/keep-modules.c"
   # A report ends the test that made it, so it cannot pass unnoticed.
+  LD_PRELOAD="$dir/keep-modules.so" \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -E "$clang_only_skips"
 }
 
 # Test programs run under ThreadSanitizer, with the tests of each that are threaded.

@@ -51,8 +51,11 @@ TEST(LogWriteOut, WriterReceivesEveryMessageInOrderPerThread) {
         EXPECT_FALSE(item.stackTrace.empty());
     }
     EXPECT_FALSE(writer->IsOpen.load());
-    // The kept trace is the logging thread's, looked up here: it shows the lambda that logged.
-    EXPECT_NE(written.front().stackTrace.Text().find("lambda"), std::string::npos) << written.front().stackTrace.Text();
+    // The kept trace is the logging thread's, looked up here: it shows the lambda that logged (each
+    // compiler names a lambda its own way, but within the test body that made it).
+    EXPECT_NE(written.front().stackTrace.Text().find("WriterReceivesEveryMessageInOrderPerThread_Test::TestBody()::"),
+              std::string::npos)
+        << written.front().stackTrace.Text();
 }
 
 // Traces are kept only when asked for: the queue's own file writes none.

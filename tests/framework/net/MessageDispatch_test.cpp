@@ -29,8 +29,9 @@ TEST(MessageDispatchCenter, RegisterReplacesUnregisterEmptiesTheEntry) {
     MessageCallback b = [&](const std::vector<uint8_t>& body) { second += static_cast<int>(body.size()); };
     center.RegisterRequest(200, 2, enSocketType::Game, a);
     center.RegisterRequest(200, 2, enSocketType::Game, b);
-    // The replaced handler is named by its type, which names the function it was made in.
-    EXPECT_TRUE(log.Contains("消息注册了多次回调:200,2,MessageDispatchCenter_RegisterReplacesUnregisterEmptiesTheEntry_Test::TestBody()::{lambda("));
+    // The replaced handler is named by its type, which names the function it was made in (how the
+    // lambda itself is named differs between compilers).
+    EXPECT_TRUE(log.Contains("消息注册了多次回调:200,2,MessageDispatchCenter_RegisterReplacesUnregisterEmptiesTheEntry_Test::TestBody()::"));
     MPInfo info(std::vector<uint8_t>{1, 2, 3}, 3, 200, 2, 0, 4, 77);
     center.MessageDispatch(&info, enSocketType::Game);
     EXPECT_EQ(first, 0);
