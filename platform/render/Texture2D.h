@@ -54,6 +54,9 @@ public:
     // Changes the size; the content becomes transparent black.
     bool Reinitialize(int width, int height);
 
+    // Whether the colour values are linear (read and written without sRGB conversion).
+    bool linear() const { return m_Linear; }
+
 private:
     bool CheckReadable() const;
 
