@@ -2,6 +2,8 @@
 //   BM_HallFrame        one frame of the hall (game step + draw + present) in a 540x960 window when
 //                       DISPLAY is set (xvfb-run), else into an EGL offscreen picture of that size.
 //                       Frames per second = 1 / time per iteration.
+//   BM_TattooStepFrame  the same for a frame of the first level's tattoo step, the built-in player
+//                       dragging the laser over the mask (painting, the coverage check ticking)
 //   BM_PaintedMaskUpload  a brush stamp into a 512x512 mask, then the renderer's refresh of its GL copy
 //   BM_BareUpload512    reference: glTexSubImage2D of 512x512 RGBA, nothing else
 // GL calls are queued: every iteration ends with glFinish so the time is the work done.
@@ -17,6 +19,8 @@
 
 #include "app/salon/Window.h"
 #include "content/GameContent.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/core/GameStateMgr.h"
 #include "game/core/GameIo.h"
 #include "platform/core/Engine.h"
 #include "platform/gl/GL.h"
@@ -35,7 +39,9 @@ std::string ContentRoot() {
     return content ? content : SALON_SOURCE_DIR "/content";
 }
 
-void BM_HallFrame(benchmark::State& state) {
+// Frames of the game as a person sees them: the hall, or (tattooStep) the first level's tattoo step
+// with the built-in player dragging the laser through the measured frames.
+void GameFrames(benchmark::State& state, bool tattooStep) {
     Resources::SetContentRoot(ContentRoot());
     Prefs::Open("/tmp/salon-gl-bench");
     std::unique_ptr<GameWindow> window;
@@ -58,6 +64,18 @@ void BM_HallFrame(benchmark::State& state) {
         RegisterGameContent();
         engine.LoadScene(kFirstScene);
         engine.RunFrames(30);  // through start-up: the hall is open
+        std::unique_ptr<autoplay::AutoPlayer> player;
+        if (tattooStep) {
+            player = std::make_unique<autoplay::AutoPlayer>(engine, autoplay::AutoPlayer::Options{.levels = 1});
+            // Into the step, past the tool's arrival: the laser is on the skin.
+            int frames = 0;
+            while (GameStateMgr::Instance()->GameMode != EGameLevelMode::Tattoo && frames++ < 20000) engine.Step();
+            engine.RunFrames(150);
+            if (GameStateMgr::Instance()->GameMode != EGameLevelMode::Tattoo) {
+                state.SkipWithError("the tattoo step was not reached");
+                return;
+            }
+        }
         GLRenderer& renderer = window ? window->renderer() : *offscreenRenderer;
         renderer.CompileShaders(&error);
         for (auto _ : state) {
@@ -77,7 +95,12 @@ void BM_HallFrame(benchmark::State& state) {
     }
     Prefs::Close();
 }
+void BM_HallFrame(benchmark::State& state) { GameFrames(state, false); }
 BENCHMARK(BM_HallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TattooStepFrame(benchmark::State& state) { GameFrames(state, true); }
+BENCHMARK(BM_TattooStepFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+
 
 struct UploadRig {
     std::unique_ptr<EglContext> context;

@@ -55,18 +55,21 @@ void main() {
     vec3 inner = halfExtent - abs(boxPoint);
     bool inBox = all(greaterThan(inner, vec3(0.0)));
 
+    // The layers are switched by uniforms: a layer that is off costs no texture read.
     float blood = clamp(Injection, 0.0, 1.0) * max(kBloodOutside, inBox ? clamp(_InjectionFade / 0.8, 0.0, 1.0) : 0.0);
-    c = Over(c, texture(_BloodTex, vUV), blood);
-    c = Over(c, texture(_TattooTex, vUV), Tattoo);
-    c = Over(c, texture(_WrinkleTex, vUV), Wrinkle);
-    c = Over(c, texture(_EyeBagTex, vUV), EyeBag);
+    if (blood > 0.0) c = Over(c, texture(_BloodTex, vUV), blood);
+    if (Tattoo > 0.0) c = Over(c, texture(_TattooTex, vUV), Tattoo);
+    if (Wrinkle > 0.0) c = Over(c, texture(_WrinkleTex, vUV), Wrinkle);
+    if (EyeBag > 0.0) c = Over(c, texture(_EyeBagTex, vUV), EyeBag);
 
     vec3 n = dot(vNormal, vNormal) > 1e-6 ? normalize(vNormal) : vec3(0.0);
     float light = n == vec3(0.0) ? 1.0 : uAmbient + (1.0 - uAmbient) * max(dot(n, uLightDir), 0.0);
     c *= light;
 
-    float pulse = 0.55 + 0.45 * sin(uTime * 4.0);
-    c = Over(c, texture(_HintTex, vUV), clamp(Hint, 0.0, 1.0) * pulse);
+    if (Hint > 0.0) {
+        float pulse = 0.55 + 0.45 * sin(uTime * 4.0);
+        c = Over(c, texture(_HintTex, vUV), clamp(Hint, 0.0, 1.0) * pulse);
+    }
 
     if (inBox) {
         float rim = min(inner.x / max(halfExtent.x, 1e-6), inner.z / max(halfExtent.z, 1e-6));
