@@ -96,7 +96,8 @@ void GameFrames(benchmark::State& state, bool tattooStep) {
     Prefs::Close();
 }
 void BM_HallFrame(benchmark::State& state) { GameFrames(state, false); }
-BENCHMARK(BM_HallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: repetitions must agree on it, and a frame of the game is steady enough.
+BENCHMARK(BM_HallFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
 void BM_TattooStepFrame(benchmark::State& state) { GameFrames(state, true); }
 BENCHMARK(BM_TattooStepFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);

@@ -13,6 +13,7 @@
 #include "platform/gl/BuiltinShaders.h"
 #include "platform/gl/CanvasDrawer.h"
 #include "platform/gl/GLProgram.h"
+#include "platform/gl/GLShaderVariants.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -57,31 +58,32 @@ RenderViewport GLRenderer::Fit(int width, int height, int screenWidth, int scree
 bool GLRenderer::CompileShaders(std::string* error) {
     bool ok = true;
     for (const auto& shader : Shader::All()) {
-        auto& entry = m_Programs[shader.get()];
-        if (entry.shader.lock() == shader && entry.program) continue;
-        entry.shader = shader;
-        std::string why;
-        entry.program = GLProgram::Build(shader->name(), shader->vertexSource, shader->fragmentSource, shader->vertexFile,
-                                         shader->fragmentFile, &why);
-        if (!entry.program && ok) {
-            ok = false;
-            if (error) *error = why;
+        // The full source and the one with every switch off: between them every line compiles.
+        GLShaderVariants& variants = VariantsOf(shader);
+        for (const uint32_t key : {variants.AllOn(), 0u}) {
+            std::string why;
+            if (!variants.Get(key, &why) && ok) {
+                ok = false;
+                if (error) *error = why;
+            }
         }
     }
     return ok;
 }
 
-const GLProgram& GLRenderer::ProgramFor(const std::shared_ptr<Shader>& shader) {
-    if (!shader) return *m_Fallback;
+GLShaderVariants& GLRenderer::VariantsOf(const std::shared_ptr<Shader>& shader) {
     auto& entry = m_Programs[shader.get()];
-    if (entry.shader.lock() != shader) {
-        entry.shader = shader;
-        std::string error;
-        entry.program = GLProgram::Build(shader->name(), shader->vertexSource, shader->fragmentSource, shader->vertexFile,
-                                         shader->fragmentFile, &error);
-        if (!entry.program) WarnOnce(error + "; its materials are drawn plain");
-    }
-    return entry.program ? *entry.program : *m_Fallback;
+    if (!entry || !entry->Serves(shader)) entry = std::make_unique<GLShaderVariants>(shader);
+    return *entry;
+}
+
+const GLProgram& GLRenderer::ProgramFor(const std::shared_ptr<Shader>& shader, const Material& material) {
+    if (!shader) return *m_Fallback;
+    GLShaderVariants& variants = VariantsOf(shader);
+    std::string error;
+    if (const GLProgram* program = variants.Get(variants.KeyOf(material), &error)) return *program;
+    WarnOnce(error + "; its materials are drawn plain");
+    return *m_Fallback;
 }
 
 void GLRenderer::WarnOnce(const std::string& message) {
@@ -300,7 +302,7 @@ void GLRenderer::DrawMesh(const Draw& d, const glm::mat4& viewProj, const glm::v
     const GLMesh* gl = m_Meshes.Get(d.mesh);
     if (!gl || gl->indexCount == 0) return;
     const auto& shaderRef = d.material->shader();
-    const GLProgram& program = ProgramFor(shaderRef);
+    const GLProgram& program = ProgramFor(shaderRef, *d.material);
     glUseProgram(program.id());
     auto setMat4 = [&](const char* name, const glm::mat4& m) {
         if (int l = program.Location(name); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(m));

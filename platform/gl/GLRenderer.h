@@ -9,6 +9,8 @@
 //     then blended ones (queue 2500 and up, or "_Fade" below 1) from far to near; then the canvases
 //     placed in front of that camera or in the world;
 //   - last, the overlay canvases, by sorting order.
+// A shader's sources may hold blocks under "#ifdef HAS_<property>"; each material is drawn with
+// the program compiled for the switches it has on (GLShaderVariants.h says when one is on).
 // The screen is the engine's (1080x1920 unless set); the picture shows it letterboxed in the
 // viewport given, so a window of another shape keeps the game's proportions.
 #pragma once
@@ -30,6 +32,7 @@ class Camera;
 class Canvas;
 class CanvasDrawer;
 class GLProgram;
+class GLShaderVariants;
 class Material;
 class Shader;
 
@@ -68,10 +71,6 @@ public:
     GLMeshCache& meshes() { return m_Meshes; }
 
 private:
-    struct ProgramEntry {
-        std::weak_ptr<Shader> shader;
-        std::unique_ptr<GLProgram> program;  // null: failed, drawn with the stand-in
-    };
     struct Draw {
         const Material* material = nullptr;
         std::shared_ptr<const Mesh> mesh;
@@ -85,7 +84,9 @@ private:
     void RenderCamera(const Camera& camera, bool first, const RenderViewport& viewport,
                       const std::vector<Canvas*>& canvases);
     void DrawMesh(const Draw& draw, const glm::mat4& viewProj, const glm::vec3& cameraPosition);
-    const GLProgram& ProgramFor(const std::shared_ptr<Shader>& shader);
+    // The shader's program for the material's switches; the stand-in when it does not compile.
+    const GLProgram& ProgramFor(const std::shared_ptr<Shader>& shader, const Material& material);
+    GLShaderVariants& VariantsOf(const std::shared_ptr<Shader>& shader);
     void ApplyMaterial(const Material& material, const Shader* shader, const GLProgram& program);
     void CheckProperties(const Material& material);
     void WarnOnce(const std::string& message);
@@ -94,7 +95,7 @@ private:
     GLMeshCache m_Meshes;
     std::unique_ptr<CanvasDrawer> m_Canvas;
     std::unique_ptr<GLProgram> m_Fallback;
-    std::map<const Shader*, ProgramEntry> m_Programs;
+    std::map<const Shader*, std::unique_ptr<GLShaderVariants>> m_Programs;
     std::map<const Material*, uint64_t> m_CheckedMaterials;
     std::set<std::string> m_Warned;
     std::vector<Draw> m_Draws;
