@@ -7,6 +7,8 @@
 //   BM_PaintedMaskUpload  a brush stamp into a 512x512 mask, then the renderer's refresh of its GL copy
 //   BM_BareUpload512    reference: glTexSubImage2D of 512x512 RGBA, nothing else
 // GL calls are queued: every iteration ends with glFinish so the time is the work done.
+// SALON_BENCH_SHOT=FILE.png writes a frame of the window as each game benchmark ends (the last
+// one run wins), to look at what was measured.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 build/bench/gl/gl_bench
 #include <benchmark/benchmark.h>
@@ -89,6 +91,8 @@ void GameFrames(benchmark::State& state, bool tattooStep) {
             }
             glFinish();
         }
+        if (const char* shot = std::getenv("SALON_BENCH_SHOT"); shot && window && !window->SaveFrame(shot, &error))
+            state.SkipWithError(error.c_str());
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.SetLabel(window ? "window" : "offscreen");
         GameIo::Reset();
