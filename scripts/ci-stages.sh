@@ -22,6 +22,8 @@ configure() {  # configure BUILD_DIR cmake-args...
 #   the generated models are compared with the shipped ones byte for byte, and clang's float
 #   results differ from GCC's in the last bit.
 clang_only_skips='^ContentGeneratorTest\.GenerateWritesTheSameBytesEveryRun$'
+# The tests that open the game's window under Xvfb (see stage_asan).
+window_tests='^(GameWindow\.UnderXvfb|PlaySessionTest\.AWindowedRunRecordedReplaysHeadlessToTheSameTrace)$'
 
 stage_asan() {
   local dir=${ASAN_BUILD_DIR:-$root/build-asan}
@@ -34,7 +36,15 @@ stage_asan() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -E "$clang_only_skips"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -E "$clang_only_skips|$window_tests"
+  # The game in a window under Xvfb: every memory error still ends the test, but the leak check
+  # at exit is off. In a process that was an X client with the GL driver loaded, the leak checker's
+  # own scan has crashed on a CI machine ("Tracer caught signal 11"), an abort that says nothing
+  # about the program; the headless runs above check the same game code for leaks.
+  LD_PRELOAD="$dir/keep-modules.so" \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -R "$window_tests"
 }
 
 # Test programs run under ThreadSanitizer, with the tests of each that are threaded.
