@@ -39,7 +39,11 @@ GLShaderVariants::GLShaderVariants(const std::shared_ptr<Shader>& shader) : m_Sh
     for (const std::string& name : names) {
         const ShaderProperty* property = shader->FindProperty(name);
         if (!property) property = shader->FindProperty("_" + name);
-        if (!property || m_Switches.size() == kMaxSwitches) continue;  // never defined / always on
+        if (!property) continue;  // never defined
+        if (m_Switches.size() == kMaxSwitches) {
+            m_AlwaysOn.push_back(std::string(kPrefix) + name);  // no bit left in the key
+            continue;
+        }
         m_Switches.push_back({property->name, property->type});
         m_Names.push_back(std::string(kPrefix) + name);
     }
@@ -76,7 +80,7 @@ const GLProgram* GLShaderVariants::Get(uint32_t key, std::string* error) {
         if (error) *error = "shader is gone";
         return nullptr;
     }
-    std::vector<std::string> defines;
+    std::vector<std::string> defines = m_AlwaysOn;
     for (size_t i = 0; i < m_Names.size(); ++i)
         if (key & (1u << i)) defines.push_back(m_Names[i]);
     // The full source keeps the shader's own name in messages; a reduced one says what it holds.

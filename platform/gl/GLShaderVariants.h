@@ -55,6 +55,7 @@ private:
     std::weak_ptr<Shader> m_Shader;
     std::vector<Switch> m_Switches;
     std::vector<std::string> m_Names;
+    std::vector<std::string> m_AlwaysOn;  // switches past the 32nd: defined in every program
     uint32_t m_AllOn = 0;
     std::map<uint32_t, std::unique_ptr<GLProgram>> m_Programs;  // null: does not compile
     std::map<uint32_t, std::string> m_Errors;

@@ -141,4 +141,26 @@ TEST_F(GLShaderVariantsDrawTest, AFaultInsideABlockIsReportedAtItsLineAndOnlyTha
     EXPECT_TRUE(Logged("Test/Switches (with HAS_Glow)"));
 }
 
+TEST_F(GLShaderVariantsDrawTest, SwitchesPastTheThirtySecondAreInEveryProgram) {
+    std::vector<ShaderProperty> properties;
+    std::string fragment = "#version 300 es\nprecision highp float;\nout vec4 fragColor;\nvoid main() {\n";
+    for (int i = 0; i < 33; ++i) {
+        properties.push_back({"P" + std::to_string(i), ShaderPropertyType::Float, {}});
+        fragment += "#ifdef HAS_P" + std::to_string(i) + "\n    fragColor = vec4(" + (i == 32 ? "0.0, 1.0" : "1.0, 0.0") +
+                    ", 0.0, 1.0);\n#endif\n";
+    }
+    fragment += "}\n";
+    auto shader = std::make_shared<Shader>("Test/Many", properties);
+    shader->vertexSource = kVertex;
+    shader->fragmentSource = fragment;
+    Shader::Register(shader);
+    const GLShaderVariants variants(shader);
+    EXPECT_EQ(variants.switches().size(), 32u);
+    EXPECT_EQ(variants.AllOn(), ~0u);
+    MakeCamera(true);
+    MakeQuad(std::make_shared<Material>(shader));
+    Shoot();
+    EXPECT_THAT(At(0.5f, 0.5f), NearColor(Rgba(0, 255, 0))) << "every switch with a bit is off, the 33rd is on";
+}
+
 }  // namespace
