@@ -116,6 +116,7 @@ std::string WriteGlb(const platform::ModelAsset& asset, std::string* error) {
         material.name = m.name;
         material.pbrMetallicRoughness.baseColorFactor = {m.color.r, m.color.g, m.color.b, m.color.a};
         material.pbrMetallicRoughness.metallicFactor = 0.0;
+        material.doubleSided = m.doubleSided;
         material.pbrMetallicRoughness.baseColorTexture.index = m.texture;
         if (!m.shader.empty()) {
             tinygltf::Value::Object extras;

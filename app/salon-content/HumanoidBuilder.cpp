@@ -126,17 +126,25 @@ std::shared_ptr<platform::ModelAsset> BuildRoleAsset() {
 
     // Materials and textures.
     const PartTextures textures = MakePartTextures();
+    // Double-sided where the inside of a surface can show: the open edges of clothes and shoes,
+    // the cut of the hand at the wrist, hair and eyelash cards. The skin and the eyes are closed
+    // (their open ends sit inside other parts), so their back faces are never seen.
     struct MaterialDef {
         const char* part;
         const char* shader;
         std::shared_ptr<platform::Texture2D> texture;
+        bool doubleSided;
     };
     const MaterialDef materials[] = {
-        {"Body", "Game/Beauty", textures.body},        {"Face", "Game/Beauty", textures.face},
-        {"RightHand", "Game/Beauty", textures.rightHand}, {"TopClothing", "Game/Beauty", textures.top},
-        {"LowerClothing", "Game/Beauty", textures.lower}, {"Shoes", "Game/Beauty", textures.shoes},
-        {"Hair", "Game/Beauty", textures.hair},        {"Eye", "Game/Standard", textures.eye},
-        {"Eyelash", "Game/Standard", textures.eyelash},
+        {"Body", "Game/Beauty", textures.body, false},
+        {"Face", "Game/Beauty", textures.face, false},
+        {"RightHand", "Game/Beauty", textures.rightHand, true},
+        {"TopClothing", "Game/Beauty", textures.top, true},
+        {"LowerClothing", "Game/Beauty", textures.lower, true},
+        {"Shoes", "Game/Beauty", textures.shoes, true},
+        {"Hair", "Game/Beauty", textures.hair, true},
+        {"Eye", "Game/Standard", textures.eye, false},
+        {"Eyelash", "Game/Standard", textures.eyelash, true},
     };
     std::map<std::string, int> materialOf;
     for (const MaterialDef& m : materials) {
@@ -145,6 +153,7 @@ std::shared_ptr<platform::ModelAsset> BuildRoleAsset() {
         material.name = std::string("Role0_") + m.part;
         material.shader = m.shader;
         material.texture = static_cast<int>(asset->textures.size()) - 1;
+        material.doubleSided = m.doubleSided;
         materialOf[m.part] = static_cast<int>(asset->materials.size());
         asset->materials.push_back(material);
     }

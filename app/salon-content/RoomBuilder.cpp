@@ -59,6 +59,9 @@ public:
         m.shader = "Game/Standard";
         m.texture = static_cast<int>(m_Asset.textures.size()) - 1;
         m.color = color;
+        // Everything in the room is closed (boxes, capped cylinders, spheres) or seen from inside
+        // the room only (floor, walls), so back faces never show.
+        m.doubleSided = false;
         m_Asset.materials.push_back(m);
         return static_cast<int>(m_Asset.materials.size()) - 1;
     }

@@ -2,6 +2,7 @@
 #include "platform/gl/GLRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <GLES3/gl3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -34,6 +36,27 @@ Camera* CameraOf(const Canvas& canvas) {
     const Canvas* root = canvas.rootCanvas();
     if (root->renderMode == RenderMode::ScreenSpaceCamera) return root->worldCamera.Get();
     return nullptr;
+}
+
+// Whether a renderer's surfaces reach the screen turned over. Our triangles are front-facing
+// when clockwise as seen; a mirroring world matrix shows them counter-clockwise. A skinned mesh is
+// posed by its bones first, so each bone's pose and bind pose count too; bones that disagree leave
+// the mesh partly mirrored, and it then keeps both sides rather than lose half of them.
+std::optional<bool> Mirrored(Renderer& renderer, const glm::mat4& model) {
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer);
+    if (!skinned || !skinned->sharedMesh()) return mirrored;
+    const std::vector<glm::mat4>& bindposes = skinned->sharedMesh()->bindposes();
+    const glm::mat4 worldToSelf = skinned->transform().worldToLocalMatrix();
+    std::optional<bool> bonesMirrored;
+    const std::vector<Transform*> bones = skinned->bones();
+    for (size_t i = 0; i < bones.size() && i < bindposes.size(); ++i) {
+        if (!bones[i]) continue;
+        const bool m = glm::determinant(glm::mat3(worldToSelf * bones[i]->localToWorldMatrix() * bindposes[i])) < 0.0f;
+        if (bonesMirrored && *bonesMirrored != m) return std::nullopt;
+        bonesMirrored = m;
+    }
+    return bonesMirrored && *bonesMirrored ? !mirrored : mirrored;
 }
 
 }  // namespace
@@ -183,7 +206,7 @@ void GLRenderer::Render(int width, int height, RenderViewport viewport) {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);  // the models are thin in places (clothes, hair cards): both sides show
+    glDisable(GL_CULL_FACE);  // on only for the single-sided surfaces of a camera's draw list
 
     Canvas::ForceUpdateCanvases();
     std::vector<Canvas*> canvases;
@@ -240,6 +263,7 @@ void GLRenderer::RenderCamera(const Camera& camera, bool first, const RenderView
         if (!mesh || mesh->triangles().empty()) continue;
         const glm::mat4 model = r->transform().localToWorldMatrix();
         const float distance = glm::length(r->bounds().center - eye);
+        std::optional<std::optional<bool>> mirrored;  // worked out for the first single-sided sub-mesh
         const int subMeshes = std::max(1, mesh->subMeshCount());
         for (int s = 0; s < subMeshes && s < static_cast<int>(materials.size()); ++s) {
             const Material* material = materials[static_cast<size_t>(s)].get();
@@ -254,6 +278,10 @@ void GLRenderer::RenderCamera(const Camera& camera, bool first, const RenderView
             d.distance = distance;
             d.queue = material->renderQueue >= 0 ? material->renderQueue : shader ? shader->renderQueue : 2000;
             d.blended = d.queue >= kBlendedQueue;
+            if (!material->doubleSided) {
+                if (!mirrored) mirrored = Mirrored(*r, model);
+                if (*mirrored) d.facing = **mirrored ? Facing::MirroredFront : Facing::Front;
+            }
             if (shader && shader->FindProperty("_Fade")) {
                 const float fade = material->GetFloat("_Fade");
                 if (fade <= 0.001f) continue;  // faded out completely
@@ -273,7 +301,18 @@ void GLRenderer::RenderCamera(const Camera& camera, bool first, const RenderView
     bool blending = false;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    Facing facing = Facing::Both;
     for (const Draw& d : m_Draws) {
+        if (d.facing != facing) {
+            if (facing == Facing::Both) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            }
+            if (d.facing == Facing::Both) glDisable(GL_CULL_FACE);
+            else glFrontFace(d.facing == Facing::Front ? GL_CW : GL_CCW);
+            facing = d.facing;
+        }
         if (d.blended != blending) {
             blending = d.blended;
             if (blending) {
@@ -287,6 +326,8 @@ void GLRenderer::RenderCamera(const Camera& camera, bool first, const RenderView
         }
         DrawMesh(d, viewProj, eye);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 

@@ -71,6 +71,8 @@ public:
     GLMeshCache& meshes() { return m_Meshes; }
 
 private:
+    // Which faces a draw keeps: both, or the front ones of a surface turned as built or mirrored.
+    enum class Facing { Both, Front, MirroredFront };
     struct Draw {
         const Material* material = nullptr;
         std::shared_ptr<const Mesh> mesh;
@@ -79,6 +81,7 @@ private:
         int queue = 2000;
         bool blended = false;
         float distance = 0.0f;
+        Facing facing = Facing::Both;
     };
 
     void RenderCamera(const Camera& camera, bool first, const RenderViewport& viewport,

@@ -396,6 +396,7 @@ void ReadTexturesAndMaterials(const tinygltf::Model& model, ModelAsset& asset) {
         const tinygltf::Material& m = model.materials[i];
         ModelMaterial out;
         out.name = m.name.empty() ? "material" + std::to_string(i) : m.name;
+        out.doubleSided = m.doubleSided;
         const auto& pbr = m.pbrMetallicRoughness;
         if (pbr.baseColorFactor.size() == 4)
             out.color = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),

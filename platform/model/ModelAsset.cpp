@@ -69,6 +69,7 @@ std::shared_ptr<Material> ModelAsset::MakeMaterial(int index) const {
     if (m.texture >= 0 && static_cast<size_t>(m.texture) < textures.size())
         material->SetMainTexture(textures[static_cast<size_t>(m.texture)]);
     material->SetColor(m.color);
+    material->doubleSided = m.doubleSided;
     return material;
 }
 

@@ -53,6 +53,8 @@ struct ModelMaterial {
     std::string shader;   // shader name looked up when instantiating ("Game/Standard" when empty)
     int texture = -1;     // "_MainTex": index into ModelAsset::textures
     glm::vec4 color{1.0f};  // "_Color"
+    // Both sides drawn. Files leave it out when false; made-up materials keep both sides until told.
+    bool doubleSided = true;
 };
 
 // One animation: keyed local position, rotation and scale per node.

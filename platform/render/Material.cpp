@@ -11,6 +11,7 @@ Material::Material(std::shared_ptr<Shader> shader) : m_Shader(std::move(shader))
 Material::Material(const Material& source)
     : Asset(source),
       renderQueue(source.renderQueue),
+      doubleSided(source.doubleSided),
       m_Shader(source.m_Shader),
       m_Floats(source.m_Floats),
       m_Colors(source.m_Colors),

@@ -66,6 +66,9 @@ public:
     void SetColor(const glm::vec4& value) { SetColor("_Color", value); }
 
     int renderQueue = -1;  // -1: the shader's own queue
+    // Single-sided surfaces have their back faces culled. Materials built in code keep both sides;
+    // model files say which of theirs are closed or seen from one side only.
+    bool doubleSided = true;
 
     // Changes with every property write, for the backend's uniform cache.
     uint64_t version() const { return m_Version; }

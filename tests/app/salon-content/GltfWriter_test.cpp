@@ -6,6 +6,7 @@
 
 #include "app/salon-content/GltfWriter.h"
 #include "platform/model/GltfReader.h"
+#include "platform/render/Material.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::shared_ptr<platform::ModelAsset> Sample() {
     texture->SetPixel32(1, 1, {0, 0, 255, 128});  // top-right
     texture->wrapMode = platform::TextureWrapMode::Clamp;
     asset->textures.push_back(texture);
-    asset->materials.push_back({"Sample_Skin", "Game/Beauty", 0, glm::vec4(1, 0.5f, 0.25f, 1)});
+    asset->materials.push_back({"Sample_Skin", "Game/Beauty", 0, glm::vec4(1, 0.5f, 0.25f, 1), false});
     asset->materials.push_back({"Sample_Cloth", "", -1, glm::vec4(1)});
     platform::ModelAnimation anim;
     anim.name = "Bend";
@@ -108,6 +109,10 @@ TEST(GltfWriterTest, WhatIsWrittenReadsBack) {
     EXPECT_EQ(back->materials[0].shader, "Game/Beauty");
     EXPECT_EQ(back->materials[0].color, glm::vec4(1, 0.5f, 0.25f, 1));
     EXPECT_EQ(back->materials[1].texture, -1);
+    EXPECT_FALSE(back->materials[0].doubleSided);
+    EXPECT_TRUE(back->materials[1].doubleSided);
+    EXPECT_FALSE(back->MakeMaterial(0)->doubleSided);
+    EXPECT_TRUE(back->MakeMaterial(1)->doubleSided);
     const auto& texture = back->textures[static_cast<size_t>(back->materials[0].texture)];
     EXPECT_EQ(texture->name, "Checker");
     EXPECT_EQ(texture->wrapMode, platform::TextureWrapMode::Clamp);
@@ -140,6 +145,8 @@ TEST(GltfWriterTest, FileIsInGltfAxes) {
     std::memcpy(&v0, &model.buffers[0].data[view.byteOffset + accessor.byteOffset + 4], 4);
     EXPECT_FLOAT_EQ(v0, 1.0f) << "v = 0 at the bottom here is 1 in the file";
     EXPECT_EQ(model.materials[0].extras.Get("shader").Get<std::string>(), "Game/Beauty");
+    EXPECT_FALSE(model.materials[0].doubleSided);
+    EXPECT_TRUE(model.materials[1].doubleSided);
 }
 
 TEST(GltfWriterTest, SameAssetSameBytes) { EXPECT_EQ(WriteGlb(*Sample()), WriteGlb(*Sample())); }

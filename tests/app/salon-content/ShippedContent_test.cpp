@@ -9,6 +9,8 @@
 #include "game/config/CameraConfig.h"
 #include "game/config/GameConfig.h"
 #include "game/config/Gamelevel.h"
+#include "platform/model/GltfReader.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
 #include "platform/resources/Resources.h"
@@ -143,4 +145,41 @@ TEST_F(ShippedContentTest, BloodSpotsAreExactlyTheBloodColour) {
         }
     }
     EXPECT_GT(masks, 0);
+}
+
+// A single-sided surface is drawn from the side its triangles face: a triangle wound against its
+// vertex normals would vanish from the screen. Both models are read as the game reads them.
+TEST_F(ShippedContentTest, SingleSidedSurfacesAreWoundTowardTheirNormals) {
+    int singleSided = 0;
+    for (const char* file : {"Role/Role0.glb", "Room/Room0.glb"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        const auto model = platform::LoadGltfModel(root + "/" + file, &error);
+        ASSERT_TRUE(model) << error;
+        for (const platform::ModelMesh& entry : model->meshes) {
+            const platform::Mesh& mesh = *entry.mesh;
+            ASSERT_EQ(mesh.normals().size(), mesh.vertices().size()) << mesh.name;
+            for (size_t s = 0; s < entry.materials.size(); ++s) {
+                const int m = entry.materials[s];
+                if (m < 0 || model->materials[static_cast<size_t>(m)].doubleSided) continue;
+                ++singleSided;
+                const std::vector<int> triangles = mesh.GetTriangles(static_cast<int>(s));
+                size_t agreeing = 0, counted = 0;
+                for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+                    const auto at = [&](size_t k) { return static_cast<size_t>(triangles[t + k]); };
+                    const glm::vec3 a = mesh.vertices()[at(0)], b = mesh.vertices()[at(1)], c = mesh.vertices()[at(2)];
+                    const glm::vec3 face = glm::cross(b - a, c - a);
+                    if (glm::length(face) < 1e-12f) continue;  // degenerate: no side to face
+                    ++counted;
+                    const glm::vec3 normal = mesh.normals()[at(0)] + mesh.normals()[at(1)] + mesh.normals()[at(2)];
+                    if (glm::dot(face, normal) > 0.0f) ++agreeing;
+                }
+                ASSERT_GT(counted, 0u) << mesh.name;
+                EXPECT_GE(static_cast<double>(agreeing), 0.99 * static_cast<double>(counted))
+                    << mesh.name << " (" << model->materials[static_cast<size_t>(m)].name << "): " << counted - agreeing << " of "
+                    << counted << " triangles face away from their normals";
+            }
+        }
+    }
+    EXPECT_GE(singleSided, 10) << "the closed surfaces are single-sided";
 }

@@ -162,6 +162,58 @@ TEST_F(GLRendererTest, SkinnedMeshDrawsItsCurrentPose) {
     EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
 }
 
+// Single-sided surfaces lose their back faces only: mirroring (a negative scale on the renderer or
+// on a bone) keeps the surface's front where it was, and double-sided ones show from behind too.
+TEST_F(GLRendererTest, SingleSidedSurfacesShowTheirFrontOnly) {
+    const glm::quat turned = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    const glm::vec3 mirror{-1, 1, 1};
+    const struct {
+        const char* name;
+        bool doubleSided, skinned, turnedAway;
+        glm::vec3 scale;  // the renderer's, or the bone's when skinned
+        bool shows;
+    } cases[] = {
+        {"double-sided from behind", true, false, true, {1, 1, 1}, true},
+        {"front", false, false, false, {1, 1, 1}, true},
+        {"back", false, false, true, {1, 1, 1}, false},
+        {"mirrored front", false, false, false, mirror, true},
+        {"mirrored back", false, false, true, mirror, false},
+        {"skinned front", false, true, false, {1, 1, 1}, true},
+        {"skinned back", false, true, true, {1, 1, 1}, false},
+        {"skinned, mirrored bone, front", false, true, false, mirror, true},
+        {"skinned, mirrored bone, back", false, true, true, mirror, false},
+    };
+    const glm::vec4 colour = Rgba(255, 0, 255), background = Rgba(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewEngine();
+        MakeCamera(false, background)->SetFieldOfView(90.0f);
+        auto material = MakeMaterial("Game/Standard");
+        material->SetColor(colour);
+        material->doubleSided = c.doubleSided;
+        if (c.skinned) {
+            GameObject* body = GameObject::Create("Body");
+            GameObject* bone = GameObject::Create("Bone");
+            bone->transform().SetParent(&body->transform(), false);
+            bone->transform().SetLocalScale(c.scale);
+            if (c.turnedAway) bone->transform().SetLocalRotation(turned);
+            auto mesh = gltest::Quad(1.0f);
+            mesh->SetBoneWeights(std::vector<BoneWeight>(4, BoneWeight{0, 0, 0, 0, 1, 0, 0, 0}));
+            mesh->SetBindposes({glm::mat4(1.0f)});
+            auto* skinned = body->AddComponent<SkinnedMeshRenderer>();
+            skinned->SetSharedMesh(mesh);
+            skinned->SetBones({&bone->transform()});
+            skinned->SetSharedMaterial(material);
+        } else {
+            MeshRenderer* quad = MakeQuad(material);
+            quad->transform().SetLocalScale(c.scale);
+            if (c.turnedAway) quad->transform().SetRotation(turned);
+        }
+        Shoot();
+        EXPECT_THAT(At(0.5f, 0.5f), NearColor(c.shows ? colour : background));
+    }
+}
+
 class BeautyTest : public gltest::GLTest {
 protected:
     const glm::vec4 skin = Rgba(230, 180, 150);
