@@ -138,7 +138,9 @@ void Cylinder(MeshData& mesh, const vec3& base, float radius, float height, int 
                 return base + vec3(r * (1.0f - t) * std::cos(a), y, r * (1.0f - t) * std::sin(a));
             },
             [](float s, float t) { return vec2(0.5f + 0.5f * std::cos(2 * kPi * s) * (1 - t), 0.5f + 0.5f * std::sin(2 * kPi * s) * (1 - t)); }, none,
-            [=](float, float) { return base + vec3(0.0f, cap == 0 ? 1.0f : height - 1.0f, 0.0f); });
+            // A single ring of cells samples its orientation at the centre, where the disc has no
+            // tangent; the grid faces down as built, so the top cap is turned over by hand.
+            nullptr, cap == 1);
     }
 }
 
