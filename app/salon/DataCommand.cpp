@@ -66,8 +66,7 @@ int RunDataList(const SalonOptions& o) {
     platform::KeyValueStore store;
     std::string error;
     if (!store.Open(file, &error)) {
-        std::cerr << "salon: cannot open the saved data " << file << ": " << error
-                  << " (salon data reset removes it)\n";
+        std::cerr << "salon: " << error << " (salon data reset removes it)\n";
         return 1;
     }
     for (const auto& entry : store.Entries())

@@ -32,9 +32,9 @@ int RunGame(const SalonOptions& o, RunDriver& driver) {
     }
     if (auto status = session.OpenRecording()) return *status;
     if (!o.dataDir.empty()) platform::Paths::SetDataDir(o.dataDir);
-    std::string storeError;
-    if (!session.replaying() && !platform::Prefs::Open("", &storeError))
-        std::cerr << "salon: " << storeError << "; playing on defaults, nothing will be saved\n";
+    // A store that cannot be opened is logged by the store itself (its path, why, and that the game
+    // goes on without saved data); saying it a second time here would only repeat it.
+    if (!session.replaying()) platform::Prefs::Open("");
     session.StoreReady();
 
     TavoBasic::LogHelper::Init();

@@ -120,14 +120,17 @@ bool KeyValueStore::Open(const std::string& path, std::string* error) {
     Close();
     std::string message;
     auto fail = [&](const std::string& why) {
-        message = "cannot open the store '" + path + "': " + why + "; going on without saved data";
+        message = "cannot open the store '" + path + "': " + why;
         FinalizeStatements();
         if (m_Db) sqlite3_close_v2(m_Db);
         m_Db = nullptr;
         m_Values.clear();
         m_Path.clear();
-        Log::Error(message);
-        if (error) *error = message;
+        // A caller that asks for the error reports it in its own words; otherwise the log says it.
+        if (error)
+            *error = message;
+        else
+            Log::Error(message + "; going on without saved data");
         return false;
     };
 

@@ -39,8 +39,9 @@ public:
 
     // Opens or creates the file and loads it. Only an absent or empty file, or one carrying our mark,
     // is opened. On failure (a damaged file, another program's database, a folder that cannot be
-    // written) logs an error naming the file, leaves the file byte for byte as it was and goes on in
-    // memory with no values; returns false and sets *error.
+    // written) leaves the file byte for byte as it was, goes on in memory with no values and returns
+    // false; the reason, naming the file, goes to *error when given (the caller reports it), else to
+    // the log as an error.
     bool Open(const std::string& path, std::string* error = nullptr);
     // Closes the file; the store is then empty and in memory.
     void Close();

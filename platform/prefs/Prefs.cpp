@@ -17,9 +17,11 @@ bool Prefs::Open(const std::string& dir, std::string* error) {
     std::string folderError;
     if (!Paths::CreateDirectories(folder, &folderError)) {
         Store().Close();
-        std::string message = "cannot open the store '" + path + "': " + folderError + "; going on without saved data";
-        Log::Error(message);
-        if (error) *error = message;
+        std::string message = "cannot open the store '" + path + "': " + folderError;
+        if (error)
+            *error = message;
+        else
+            Log::Error(message + "; going on without saved data");
         return false;
     }
     return Store().Open(path, error);

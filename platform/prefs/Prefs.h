@@ -17,8 +17,9 @@ public:
     static constexpr const char* kFileName = "store.db";
 
     // Opens "<dir>/store.db", creating the folder when needed; an empty dir means Paths::DataDir().
-    // A store already open is closed first. False (reported with the file's name) when it cannot be
-    // opened; the game then runs on defaults and the file is left as it is.
+    // A store already open is closed first. False when it cannot be opened (the reason, naming the
+    // file, in *error when given, else in the log); the game then runs on defaults and the file is
+    // left as it is.
     static bool Open(const std::string& dir = "", std::string* error = nullptr);
     static void Close();
 

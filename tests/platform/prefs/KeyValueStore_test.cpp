@@ -234,13 +234,17 @@ TEST_F(KeyValueStoreTest, DamagedFileIsReportedAndLeftAsItIs) {
         int hook = platform::Log::AddHook([&](const std::string& text, const std::string&, platform::LogLevel level) {
             if (level == platform::LogLevel::Error) errors.push_back(text);
         });
+        // A caller that takes the error reports it itself: nothing is logged. Without one, the log
+        // says it once.
         KeyValueStore store;
         std::string error;
         EXPECT_FALSE(store.Open(m_Path, &error));
-        platform::Log::RemoveHook(hook);
         EXPECT_NE(std::string::npos, error.find(m_Path)) << error;
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FALSE(store.Open(m_Path));
+        platform::Log::RemoveHook(hook);
         ASSERT_EQ(1u, errors.size());
-        EXPECT_EQ(error, errors[0]);
+        EXPECT_EQ(error + "; going on without saved data", errors[0]);
         EXPECT_FALSE(store.IsPersistent());
         // Runs on in memory, and nothing reaches the damaged file.
         EXPECT_EQ(0, store.GetInt("gold"));
