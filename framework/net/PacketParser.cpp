@@ -27,71 +27,65 @@ bool PacketParser::SendHandle(const MemoryStream& stream) { return SendHandle(st
 
 bool PacketParser::SendHandle(const uint8_t* payload, size_t length) { return SendHandle(payload, length, nullptr, 0); }
 
-bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
-    const size_t length = headSize + bodySize;
+namespace {
+
+// Appends one packet of `length` payload bytes to `send`: framed in place at the end of the buffer when it
+// fits there, else through a scratch buffer. fill(payload) writes the payload and returns the sum its check
+// byte must cancel; the header, and the copy kept in `info`, are written here.
+template <class Fill>
+void AppendPacket(CircularBuffer& send, PacketParser::HeadInfo& info, size_t length, Fill fill) {
     if (length + Wire::kInfoSize > Wire::kMaxPacket)
         throw std::runtime_error(StringFormat("send packet too large: {0}", length));
     const size_t packet = length + Wire::kInfoSize;
-    // Framed in place at the end of the send buffer when it fits there, else through a scratch buffer. The
-    // substitution reads from the caller's bytes (or a small joined copy on the stack) and only writes the
-    // send buffer: its memory was last touched by the sending side of the socket, and reading back what was
-    // just stored there would wait for it.
-    uint8_t* out = sendBuffer.TailSpan(packet);
+    uint8_t* out = send.TailSpan(packet);
     const bool direct = out != nullptr;
     thread_local std::vector<uint8_t> scratch;
     if (!direct) {
         if (scratch.size() < packet) scratch.resize(packet);
         out = scratch.data();
     }
-    uint8_t sum = 0;
-    constexpr size_t kJoined = 256;
-    if (length <= kJoined && headSize > 0 && bodySize > 0) {
-        uint8_t joined[kJoined];
-        std::memcpy(joined, head, headSize);
-        std::memcpy(joined + headSize, body, bodySize);
-        sum = ByteMapper::MapCopy(joined, out + Wire::kInfoSize, length);
-    } else {
-        if (headSize > 0) sum = ByteMapper::MapCopy(head, out + Wire::kInfoSize, headSize);
-        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::MapCopy(body, out + Wire::kInfoSize + headSize, bodySize));
-    }
+    const uint8_t sum = fill(out + Wire::kInfoSize);
     out[Wire::kKindOffset] = Wire::DK_MAPPED;
     out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
     Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
-    sendinfo.cbDataKind = Wire::DK_MAPPED;
-    sendinfo.cbCheckCode = out[Wire::kCheckOffset];
-    sendinfo.wPacketSize = static_cast<uint16_t>(packet);
+    info.cbDataKind = Wire::DK_MAPPED;
+    info.cbCheckCode = out[Wire::kCheckOffset];
+    info.wPacketSize = static_cast<uint16_t>(packet);
     if (direct)
-        sendBuffer.CommitTail(packet);
+        send.CommitTail(packet);
     else
-        sendBuffer.Write(out, 0, packet);
+        send.Write(out, 0, packet);
+}
+
+}  // namespace
+
+bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
+    // The substitution reads from the caller's bytes (or a small joined copy on the stack) and only writes
+    // the send buffer: its memory was last touched by the sending side of the socket, and reading back what
+    // was just stored there would wait for it.
+    AppendPacket(sendBuffer, sendinfo, headSize + bodySize, [&](uint8_t* payload) {
+        constexpr size_t kJoined = 256;
+        if (headSize + bodySize <= kJoined && headSize > 0 && bodySize > 0) {
+            uint8_t joined[kJoined];
+            std::memcpy(joined, head, headSize);
+            std::memcpy(joined + headSize, body, bodySize);
+            return ByteMapper::MapCopy(joined, payload, headSize + bodySize);
+        }
+        uint8_t sum = 0;
+        if (headSize > 0) sum = ByteMapper::MapCopy(head, payload, headSize);
+        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::MapCopy(body, payload + headSize, bodySize));
+        return sum;
+    });
     return true;
 }
 
 void PacketParser::QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
-    const size_t length = headSize + bodySize;
-    if (length + Wire::kInfoSize > Wire::kMaxPacket)
-        throw std::runtime_error(StringFormat("send packet too large: {0}", length));
-    const size_t packet = length + Wire::kInfoSize;
-    uint8_t* out = sendBuffer.TailSpan(packet);
-    const bool direct = out != nullptr;
-    thread_local std::vector<uint8_t> scratch;
-    if (!direct) {
-        if (scratch.size() < packet) scratch.resize(packet);
-        out = scratch.data();
-    }
-    uint8_t sum = 0;
-    if (headSize > 0) sum = ByteMapper::CopySum(head, out + Wire::kInfoSize, headSize);
-    if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::CopySum(body, out + Wire::kInfoSize + headSize, bodySize));
-    out[Wire::kKindOffset] = Wire::DK_MAPPED;
-    out[Wire::kCheckOffset] = static_cast<uint8_t>(-sum);
-    Wire::WriteU16(out + Wire::kSizeOffset, static_cast<uint16_t>(packet));
-    sendinfo.cbDataKind = Wire::DK_MAPPED;
-    sendinfo.cbCheckCode = out[Wire::kCheckOffset];
-    sendinfo.wPacketSize = static_cast<uint16_t>(packet);
-    if (direct)
-        sendBuffer.CommitTail(packet);
-    else
-        sendBuffer.Write(out, 0, packet);
+    AppendPacket(sendBuffer, sendinfo, headSize + bodySize, [&](uint8_t* payload) {
+        uint8_t sum = 0;
+        if (headSize > 0) sum = ByteMapper::CopySum(head, payload, headSize);
+        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::CopySum(body, payload + headSize, bodySize));
+        return sum;
+    });
 }
 
 void PacketParser::FinishQueued(const Piece* pieces, size_t count) {
