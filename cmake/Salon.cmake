@@ -75,6 +75,8 @@ function(salon_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main salon_warnings)
+    # Paths from the top folder, as in the libraries; tests/support holds what tests share.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Tests find the shipped content without the environment too (a test program run by hand).
     target_compile_definitions(${name} PRIVATE SALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     # One variable only: a list value does not survive the test discovery's property script.

@@ -15,20 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The build's bin folder: SALON_BUILD_DIR when set, else the nearest folder above this program with one.
-std::string Bin(const std::string& name) {
-    if (const char* dir = std::getenv("SALON_BUILD_DIR"); dir && fs::exists(std::string(dir) + "/bin/" + name))
-        return std::string(dir) + "/bin/" + name;
-    std::error_code ec;
-    for (auto at = fs::read_symlink("/proc/self/exe", ec).parent_path(); !ec && !at.empty() && at != at.root_path();
-         at = at.parent_path())
-        if (fs::exists(at / "bin" / name)) return (at / "bin" / name).string();
-    return {};
-}
+std::string Bin(const std::string& name) { return salon::test::ToolPath(name); }
 
 struct Outcome {
     int status = -1;
@@ -40,17 +33,10 @@ enum class Stream { Err, Out };
 // Runs `tool args` with no input, keeping one of its streams; the tools end by themselves (bounded
 // durations), and `timeout` stops one that would not.
 Outcome RunTool(const std::string& tool, const std::string& args, Stream keep = Stream::Err) {
-    Outcome outcome;
     const std::string command = "timeout 30 " + Bin(tool) + " " + args +
                                 (keep == Stream::Err ? " 2>&1 >/dev/null </dev/null" : " 2>/dev/null </dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.err.append(buffer, n);
-    int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
+    salon::test::ShellResult run = salon::test::RunShell(command);
+    return Outcome{run.status, std::move(run.out)};
 }
 
 // A loopback port nothing listens on (bound, then released).

@@ -3,10 +3,8 @@
 // and the refusals (bad options, recordings that cannot be replayed) that change nothing stored.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs/KeyValueStore.h"
+#include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -56,16 +55,8 @@ protected:
         const fs::path err = dir / "stderr.txt";
         const std::string command = environment + (environment.empty() ? "" : " ") + SALON_BIN + " " + args + " 2> " +
                                     err.string();
-        Result r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadAll(err);
-        return r;
+        salon::test::ShellResult run = salon::test::RunShell(command);
+        return Result{run.status, std::move(run.out), ReadAll(err)};
     }
     std::string Data(const std::string& name) const { return "--data-dir " + (dir / name).string(); }
     std::string Content() const { return "--content " + content; }

@@ -3,17 +3,16 @@
 
 #include <cmath>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/render/PngCodec.h"
+#include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +25,9 @@ struct Result {
 
 // `environment` goes before the program ("NAME=value ...", or an env command).
 Result Salon(const std::string& args, const std::string& environment = "") {
-    Result r;
     const std::string command = environment + (environment.empty() ? "" : " ") + std::string(SALON_BIN) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    salon::test::ShellResult run = salon::test::RunShell(command);
+    return Result{run.status, std::move(run.out)};
 }
 
 class SalonCliTest : public ::testing::Test {

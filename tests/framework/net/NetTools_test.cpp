@@ -7,30 +7,17 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/Process.h"
+
 namespace {
 
-// The build's bin folder: from SALON_BUILD_DIR, else the nearest folder above this test program that has one.
-std::string Bin(const char* name) {
-    if (const char* dir = std::getenv("SALON_BUILD_DIR"); dir && std::filesystem::exists(std::string(dir) + "/bin/" + name))
-        return std::string(dir) + "/bin/" + name;
-    std::error_code ec;
-    auto at = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    for (; !ec && !at.empty() && at != at.root_path(); at = at.parent_path())
-        if (std::filesystem::exists(at / "bin" / name)) return (at / "bin" / name).string();
-    return {};
-}
+std::string Bin(const char* name) { return salon::test::ToolPath(name); }
 
 // Runs `command` in a shell, returns its standard output; `status` gets the exit status.
 std::string RunTool(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
-    int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    salon::test::ShellResult run = salon::test::RunShell(command);
+    status = run.status;
+    return std::move(run.out);
 }
 
 class NetdumpTool : public ::testing::Test {
