@@ -16,17 +16,11 @@ namespace TavoFrameSync::Network {
 using platform::net::LanMessage;
 using platform::net::LanMsgType;
 
-LanClient::LanClient(LanNetMgr* mgr, const std::string& address, int port)
-    : m_mgr(mgr), m_nc(std::make_shared<platform::net::LanClient>()) {
-    RegisterHandlers();
-    m_nc->Connect(address, port);
-}
+LanClient::LanClient(LanNetMgr* mgr) : m_mgr(mgr), m_nc(std::make_shared<platform::net::LanClient>()) { RegisterHandlers(); }
 
-LanClient::LanClient(LanNetMgr* mgr, platform::net::LanServer& localServer)
-    : m_mgr(mgr), m_nc(std::make_shared<platform::net::LanClient>()) {
-    RegisterHandlers();
-    m_nc->ConnectLocal(localServer);
-}
+void LanClient::Connect(const std::string& address, int port) { m_nc->Connect(address, port); }
+
+void LanClient::ConnectLocal(platform::net::LanServer& localServer) { m_nc->ConnectLocal(localServer); }
 
 LanClient::~LanClient() { OnClose(); }
 

@@ -23,16 +23,19 @@ namespace TavoFrameSync::Network {
 class LanNetMgr;
 
 // Handlers of the table run on the transport's thread; SendData may be called from any thread.
+// Made idle, then told where to connect: the owner publishes it first, so that a connect notice that
+// comes at once (and sends at once) already finds it.
 class LanClient {
 public:
-    // Connects to a host at `address`:`port`.
-    LanClient(LanNetMgr* mgr, const std::string& address, int port);
-    // Joins `localServer` in-process (the hosting device's own seat).
-    LanClient(LanNetMgr* mgr, platform::net::LanServer& localServer);
+    explicit LanClient(LanNetMgr* mgr);
     ~LanClient();
     LanClient(const LanClient&) = delete;
     LanClient& operator=(const LanClient&) = delete;
 
+    // Connects to a host at `address`:`port`.
+    void Connect(const std::string& address, int port);
+    // Joins `localServer` in-process (the hosting device's own seat).
+    void ConnectLocal(platform::net::LanServer& localServer);
     bool IsConnect() const;
     void OnReceiveData(const platform::net::LanMessage& message);
     // Sends one game message: length = dataSize + 14, type 10000, ids, nTime, nIndex, dataSize, body.

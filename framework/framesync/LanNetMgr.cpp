@@ -54,7 +54,10 @@ bool LanNetMgr::CreatHost(const std::string& broadcastData) {
         return false;
     }
     _sever = sever;
-    if (HostJoinsLocally) _client = std::make_shared<LanClient>(this, _sever->Transport());
+    if (HostJoinsLocally) {
+        _client = std::make_shared<LanClient>(this);
+        _client->ConnectLocal(_sever->Transport());
+    }
     return true;
 }
 
@@ -79,7 +82,7 @@ void LanNetMgr::CreatClient(const std::string& address) {
             port = -1;
         }
     }
-    auto client = std::make_shared<LanClient>(this, host, port);
+    auto client = std::make_shared<LanClient>(this);
     std::shared_ptr<LanClient> old;
     {
         std::lock_guard lock(m_Mutex);
@@ -87,6 +90,9 @@ void LanNetMgr::CreatClient(const std::string& address) {
         _client = client;
     }
     if (old) old->OnClose();
+    // Connected only once published: the connect notice may come before Connect returns, and what its
+    // handler sends goes through this manager's client.
+    client->Connect(host, port);
 }
 
 void LanNetMgr::SendData(const TavoBasic::Net::MPInfo& info) {

@@ -41,6 +41,33 @@ TEST(LanNetMgrTest, ClientSendDataWritesTheGameMessageAndNothingElse) {
     EXPECT_FALSE(mgr.IsConnect());
 }
 
+// What the connect notice's handler sends goes out: the client is the manager's before it connects.
+// (Were it published after, a notice that came at once would find no client and the greeting would be
+// lost; repeated, so that a loaded machine shows it.)
+TEST(LanNetMgrTest, WhatTheConnectNoticeSendsIsNeverLost) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    const std::string where = "127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
+    const TavoBasic::Net::MPInfo hello(std::vector<uint8_t>{7}, 1, 200, 1, 0, 0, 0);
+    TavoBasic::Net::MessageDispatchCenter table;
+    LanNetMgr mgr(table);
+    mgr.OnConnectCall = [&](int state) {
+        if (state == 1) mgr.SendData(hello);
+    };
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        mgr.CreatClient(where);
+        asio::ip::tcp::socket peer(io);
+        acceptor.accept(peer);
+        std::vector<uint8_t> got(19);  // 18 bytes of header, one of body
+        asio::error_code error;
+        asio::read(peer, asio::buffer(got), error);
+        ASSERT_FALSE(error) << error.message();
+        EXPECT_EQ(got.back(), 7);
+    }
+    mgr.Close();
+}
+
 TEST(LanNetMgrTest, ReceivedMessagesReachTheTableAsGame) {
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
