@@ -1,6 +1,8 @@
-// Table substitution: a scalar loop, and an AVX2 lookup that splits the 256-byte table into sixteen 16-byte
+// Table substitution: a scalar loop; an AVX2 lookup that splits the 256-byte table into sixteen 16-byte
 // rows, looks every byte up in all rows with byte shuffles on its low nibble, and picks the row with a
-// blend tree on the high nibble's four bits. The rows are laid out once, at compile time.
+// blend tree on the high nibble's four bits (the rows are laid out once, at compile time); and, where the CPU
+// has the AVX-512 byte permutes, a lookup of 64 bytes at a time in two 128-byte halves of the table, the top
+// bit of each byte choosing the half.
 #include "framework/net/ByteMapper.h"
 
 #include <array>
@@ -152,17 +154,65 @@ __attribute__((target("avx2"))) uint8_t CopySumAvx2(const uint8_t* src, uint8_t*
     return static_cast<uint8_t>(sum);
 }
 
+#define SALON_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Every byte of the 64 in `x` looked up in the table held in t0..t3 (64 entries each).
+SALON_AVX512 inline __m512i Lookup64(__m512i t0, __m512i t1, __m512i t2, __m512i t3, __m512i x) {
+    const __m512i lower = _mm512_permutex2var_epi8(t0, x, t1);  // bits 0..6 index 128 entries
+    const __m512i upper = _mm512_permutex2var_epi8(t2, x, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), lower, upper);
+}
+
+// `src` and `data` may be the same buffer. A short block or the last one goes through masked loads and
+// stores, which neither read nor write past the end.
+SALON_AVX512 uint8_t Avx512(const std::array<uint8_t, 256>& table, const uint8_t* src, uint8_t* data, size_t size,
+                            bool sumAfter) {
+    const __m512i t0 = _mm512_loadu_si512(table.data());
+    const __m512i t1 = _mm512_loadu_si512(table.data() + 64);
+    const __m512i t2 = _mm512_loadu_si512(table.data() + 128);
+    const __m512i t3 = _mm512_loadu_si512(table.data() + 192);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i sums = zero;
+    size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        const __m512i x = _mm512_loadu_si512(src + i);
+        const __m512i y = Lookup64(t0, t1, t2, t3, x);
+        _mm512_storeu_si512(data + i, y);
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(sumAfter ? y : x, zero));
+    }
+    if (i < size) {
+        const __mmask64 k = ~0ULL >> (64 - (size - i));
+        const __m512i x = _mm512_maskz_loadu_epi8(k, src + i);
+        const __m512i y = _mm512_maskz_mov_epi8(k, Lookup64(t0, t1, t2, t3, x));
+        _mm512_mask_storeu_epi8(data + i, k, y);
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(sumAfter ? y : x, zero));
+    }
+    // Summed through memory: the reduction intrinsic trips a false warning in this compiler's headers.
+    alignas(64) uint64_t lanes[8];
+    _mm512_store_si512(lanes, sums);
+    uint64_t sum = 0;
+    for (uint64_t lane : lanes) sum += lane;
+    return static_cast<uint8_t>(sum);
+}
+
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();  // may run before the library's own constructor
     return __builtin_cpu_supports("avx2") != 0;
 }();
+const bool kHasAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}();
 #else
 constexpr bool kHasAvx2 = false;
+constexpr bool kHasAvx512 = false;
 #endif
 
 }  // namespace
 
 bool HasAvx2() { return kHasAvx2; }
+bool HasAvx512() { return kHasAvx512; }
 
 uint8_t MapPortable(uint8_t* data, size_t size) { return Portable(Wire::g_SendByteMap, data, data, size, false); }
 uint8_t UnmapPortable(uint8_t* data, size_t size) { return Portable(Wire::g_RecvByteMap, data, data, size, true); }
@@ -187,6 +237,7 @@ uint8_t CopySum(const uint8_t* src, uint8_t* dst, size_t size) {
 
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 #ifdef SALON_X86
+    if (kHasAvx512) return Avx512(Wire::g_SendByteMap, src, dst, size, false);
     if (kHasAvx2) return Avx2(kSendRows, src, dst, size, false);
 #endif
     return Portable(Wire::g_SendByteMap, src, dst, size, false);
@@ -194,6 +245,7 @@ uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 
 uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 #ifdef SALON_X86
+    if (kHasAvx512) return Avx512(Wire::g_RecvByteMap, src, dst, size, true);
     if (kHasAvx2) return Avx2(kRecvRows, src, dst, size, true);
 #endif
     return Portable(Wire::g_RecvByteMap, src, dst, size, true);
@@ -201,7 +253,29 @@ uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 
 uint8_t Map(uint8_t* data, size_t size) { return MapCopy(data, data, size); }
 uint8_t Unmap(uint8_t* data, size_t size) { return UnmapCopy(data, data, size); }
-uint8_t MapAvx2(uint8_t* data, size_t size) { return MapCopy(data, data, size); }
-uint8_t UnmapAvx2(uint8_t* data, size_t size) { return UnmapCopy(data, data, size); }
+uint8_t MapAvx2(uint8_t* data, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx2) return Avx2(kSendRows, data, data, size, false);
+#endif
+    return MapPortable(data, size);
+}
+uint8_t UnmapAvx2(uint8_t* data, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx2) return Avx2(kRecvRows, data, data, size, true);
+#endif
+    return UnmapPortable(data, size);
+}
+uint8_t MapAvx512(uint8_t* data, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx512) return Avx512(Wire::g_SendByteMap, data, data, size, false);
+#endif
+    return MapAvx2(data, size);
+}
+uint8_t UnmapAvx512(uint8_t* data, size_t size) {
+#ifdef SALON_X86
+    if (kHasAvx512) return Avx512(Wire::g_RecvByteMap, data, data, size, true);
+#endif
+    return UnmapAvx2(data, size);
+}
 
 }  // namespace TavoBasic::Net::ByteMapper

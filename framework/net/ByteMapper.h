@@ -1,5 +1,5 @@
-// The payload substitution with its 8-bit check sum, in a portable form and an AVX2 form that give the
-// same bytes. Map(), MapCopy() and their inverses pick the AVX2 form when the CPU has it.
+// The payload substitution with its 8-bit check sum, in a portable form, an AVX2 form and an AVX-512 form
+// that give the same bytes. Map(), MapCopy() and their inverses pick the fastest form the CPU has.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,11 @@ uint8_t UnmapPortable(uint8_t* data, size_t size);
 // The AVX2 form in place (the portable one on a CPU without AVX2).
 uint8_t MapAvx2(uint8_t* data, size_t size);
 uint8_t UnmapAvx2(uint8_t* data, size_t size);
+// The AVX-512 form (byte permutes) in place (the AVX2 one on a CPU without them).
+uint8_t MapAvx512(uint8_t* data, size_t size);
+uint8_t UnmapAvx512(uint8_t* data, size_t size);
 
 bool HasAvx2();
+bool HasAvx512();
 
 }  // namespace TavoBasic::Net::ByteMapper

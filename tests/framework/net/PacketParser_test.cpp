@@ -2,6 +2,7 @@
 // two substitution paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <cstring>
@@ -183,33 +184,52 @@ TEST(ByteMapper, TablesAreInversePermutations) {
     }
 }
 
-TEST(ByteMapper, VectorPathMatchesPortablePathOnEveryByte) {
-    if (!ByteMapper::HasAvx2()) GTEST_SKIP() << "no AVX2 on this CPU (the portable path is used)";
+TEST(ByteMapper, VectorPathsMatchPortablePathOnEveryByte) {
+    struct Form {
+        const char* name;
+        bool available;
+        uint8_t (*map)(uint8_t*, size_t);
+        uint8_t (*unmap)(uint8_t*, size_t);
+    };
+    const Form forms[] = {{"AVX2", ByteMapper::HasAvx2(), ByteMapper::MapAvx2, ByteMapper::UnmapAvx2},
+                          {"AVX-512", ByteMapper::HasAvx512(), ByteMapper::MapAvx512, ByteMapper::UnmapAvx512}};
     std::mt19937 random(7);
-    // Short blocks, an overlapping last block (60, 63, 65, 95) and long runs.
-    for (size_t size : {0, 1, 12, 31, 32, 33, 60, 63, 64, 65, 95, 255, 256, 1000, 4096, 16384}) {
+    // Short blocks, blocks with a tail (60, 63, 65, 95, 127) and long runs.
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        if (!form.available) continue;  // that form falls back to the next simpler one
+        for (size_t size : {0, 1, 12, 31, 32, 33, 60, 63, 64, 65, 95, 127, 128, 255, 256, 1000, 4096, 16384}) {
+            SCOPED_TRACE(size);
+            std::vector<uint8_t> data(size);
+            for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(size >= 256 && i < 256 ? i : random());
+            auto a = data, b = data;
+            EXPECT_EQ(ByteMapper::MapPortable(a.data(), a.size()), form.map(b.data(), b.size()));
+            EXPECT_EQ(a, b);
+            for (size_t i = 0; i < size; ++i) ASSERT_EQ(a[i], Wire::g_SendByteMap[data[i]]);
+            EXPECT_EQ(ByteMapper::UnmapPortable(a.data(), a.size()), form.unmap(b.data(), b.size()));
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(a, data);
+        }
+    }
+    // The copying forms (the fastest the CPU has), and that they write nothing past the end.
+    for (size_t size : {0, 1, 12, 60, 63, 64, 65, 127, 1000, 16384}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> data(size);
-        for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(size >= 256 && i < 256 ? i : random());
-        auto a = data, b = data;
-        EXPECT_EQ(ByteMapper::MapPortable(a.data(), a.size()), ByteMapper::MapAvx2(b.data(), b.size()));
-        EXPECT_EQ(a, b);
-        for (size_t i = 0; i < size; ++i) ASSERT_EQ(a[i], Wire::g_SendByteMap[data[i]]);
-        EXPECT_EQ(ByteMapper::UnmapPortable(a.data(), a.size()), ByteMapper::UnmapAvx2(b.data(), b.size()));
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(a, data);
-        std::vector<uint8_t> copied(size);
+        for (auto& byte : data) byte = static_cast<uint8_t>(random());
+        std::vector<uint8_t> copied(size + 64, 0xEE);
         auto c = data;
         EXPECT_EQ(ByteMapper::MapCopy(data.data(), copied.data(), size), ByteMapper::MapPortable(c.data(), size));
-        EXPECT_EQ(copied, c);
+        EXPECT_EQ(std::vector<uint8_t>(copied.begin(), copied.begin() + size), c);
+        EXPECT_EQ(std::count(copied.begin() + size, copied.end(), 0xEE), 64);
         std::vector<uint8_t> plain(size);
         EXPECT_EQ(ByteMapper::CopySum(data.data(), plain.data(), size),
                   static_cast<uint8_t>(std::accumulate(data.begin(), data.end(), 0u)));
         EXPECT_EQ(plain, data);
-        std::vector<uint8_t> restored(size), viaPortable(size);
+        std::vector<uint8_t> restored(size + 64, 0xEE), viaPortable(size);
         EXPECT_EQ(ByteMapper::UnmapCopy(copied.data(), restored.data(), size),
                   ByteMapper::UnmapCopyPortable(copied.data(), viaPortable.data(), size));
-        EXPECT_EQ(restored, data);
+        EXPECT_EQ(std::vector<uint8_t>(restored.begin(), restored.begin() + size), data);
+        EXPECT_EQ(std::count(restored.begin() + size, restored.end(), 0xEE), 64);
         EXPECT_EQ(viaPortable, data);
     }
 }
