@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/message/PacketFormat.h"
 #include "framework/net/MessageError.h"
@@ -21,6 +22,14 @@ namespace {
 constexpr size_t kReceiveSize = 4 * Wire::kSocketBuffer;
 }  // namespace
 
+void TChannel::MakeReceiveSide(TService* service) {
+    for (auto& block : m_RecvBlocks) {
+        block = MessageResPool::CreatMemoryStream("message", kReceiveSize);
+        block->SetLength(kReceiveSize);
+    }
+    m_ParseLane = std::make_unique<platform::net::IoLane>(service->Io());
+}
+
 TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     : AChannel(service, ChannelType::Connect), m_Table(service->SharedTable()) {
     RemoteAddress = endPoint;
@@ -28,8 +37,7 @@ TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
-    recvStream->SetLength(kReceiveSize);
+    MakeReceiveSide(service);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
 }
 
@@ -39,8 +47,7 @@ TChannel::TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> 
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
     readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    recvStream = MessageResPool::CreatMemoryStream("message", kReceiveSize);
-    recvStream->SetLength(kReceiveSize);
+    MakeReceiveSide(service);
     parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
     isConnected = true;
 }
@@ -51,7 +58,7 @@ TChannel::~TChannel() {
     MessageResPool::ReleaseCBuffer(std::move(recvBuffer));
     MessageResPool::ReleaseCBuffer(std::move(sendBuffer));
     MessageResPool::ReleaseMemoryStream(std::move(readStream));
-    MessageResPool::ReleaseMemoryStream(std::move(recvStream));
+    for (auto& block : m_RecvBlocks) MessageResPool::ReleaseMemoryStream(std::move(block));
 }
 
 bool TChannel::IsSending() const {
@@ -93,38 +100,64 @@ void TChannel::ConnectAsync() {
 
 void TChannel::RecvAsync() {
     auto self = std::static_pointer_cast<TChannel>(shared_from_this());
-    socket->AsyncReceive(recvStream->GetBuffer(), kReceiveSize,
+    socket->AsyncReceive(m_RecvBlocks[m_NextBlock]->GetBuffer(), kReceiveSize,
                          [self](int error, size_t bytes) { self->OnRecvComplete(error, bytes); });
 }
 
 void TChannel::OnRecvComplete(int error, size_t bytes) {
     if (IsDisposed() || IsCloseing()) return;
-    if (error != 0) {
-        OnError(error);
+    auto self = std::static_pointer_cast<TChannel>(shared_from_this());
+    if (error != 0 || bytes == 0) {
+        // Behind the blocks already read: what arrived before the end is delivered first.
+        m_ParseLane->Post([self, error] { self->OnRecvEnd(error); });
         return;
     }
-    if (bytes == 0) {
-        OnError(MessageError::RemoteShut);
-        return;
+    const int block = m_NextBlock;
+    m_NextBlock = (m_NextBlock + 1) % kRecvBlocks;
+    bool readOn = false;
+    {
+        std::lock_guard lock(m_BlockLock);
+        readOn = ++m_OnLane < kRecvBlocks;
+        m_ReadPaused = !readOn;
     }
+    m_ParseLane->Post([self, block, bytes] { self->ParseBlock(block, bytes); });
+    if (readOn) RecvAsync();
+}
+
+void TChannel::OnRecvEnd(int error) {
+    if (IsDisposed() || IsCloseing()) return;
+    OnError(error != 0 ? error : MessageError::RemoteShut);
+}
+
+void TChannel::ParseBlock(int block, size_t bytes) {
+    if (IsDisposed() || IsCloseing()) return;
     try {
-        recvBuffer->Write(recvStream->GetBuffer(), 0, bytes);
-        ReadCallbacks callbacks = TakeReadCallbacks();
-        if (callbacks.read && *callbacks.read) {
-            if (!ReadEach(callbacks)) return;
-        } else {
-            ReadBatch(callbacks);
-            if (IsDisposed()) return;
-        }
+        recvBuffer->Write(m_RecvBlocks[block]->GetBuffer(), 0, bytes);
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
         OnError(MessageError::DataParser);
         return;
     }
-    if (!IsDisposed()) RecvAsync();
+    bool resume = false;
+    {
+        std::lock_guard lock(m_BlockLock);
+        --m_OnLane;
+        resume = std::exchange(m_ReadPaused, false);
+    }
+    if (resume) RecvAsync();
+    try {
+        ReadCallbacks callbacks = TakeReadCallbacks();
+        if (callbacks.read && *callbacks.read)
+            ReadEach(callbacks);
+        else
+            ReadBatch(callbacks);
+    } catch (const std::exception& e) {
+        XDebug::LogError(e.what(), LogHelper::Net);
+        OnError(MessageError::DataParser);
+    }
 }
 
-bool TChannel::ReadEach(ReadCallbacks& callbacks) {
+void TChannel::ReadEach(ReadCallbacks& callbacks) {
     while (true) {
         if (parser->RecvHandle()) {
             MemoryStream& payload = parser->GetPacket();
@@ -136,9 +169,9 @@ bool TChannel::ReadEach(ReadCallbacks& callbacks) {
                 ByteVector none;
                 (*callbacks.batch)(*this, &one, 1, none);
             }
-            if (IsDisposed()) return false;
+            if (IsDisposed()) return;
         } else if (!parser->TakeRejected()) {
-            return true;  // waiting for more bytes
+            return;  // waiting for more bytes
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "framework/net/PacketParser.h"
 #include "framework/net/SpinLock.h"
 #include "framework/net/TService.h"
+#include "platform/net/tcp/IoLane.h"
 #include "platform/net/tcp/TcpSocket.h"
 
 namespace TavoBasic::Net {
@@ -20,8 +21,12 @@ namespace TavoBasic::Net {
 // Threads: Send from any thread (queues under the send lock); receive and send completions on the socket's
 // strand; StartSend from the network thread or a completion. The send lock guards sendBuffer and isSending;
 // one send is in flight at a time, driven by whoever set isSending, which also substitutes the payloads
-// queued since the last write: that work stays off the sending thread. The receive side (recvBuffer, the
-// parser, the batch) is touched only by the one receive in flight.
+// queued since the last write: that work stays off the sending thread.
+// Receiving is two stages. The socket's strand reads into one of a few blocks and hands each filled block,
+// in order, to the channel's parse lane, reading on into the next block while that one is cut; the lane
+// cuts the packets, restores them and delivers them (the read and callbacks), then gives the block back.
+// When every block waits on the lane, the socket's reads pause until the lane frees one. The receive side
+// (recvBuffer, the parser, the batch) is touched only on the lane.
 class TChannel : public AChannel {
 public:
     TChannel(TService* service, const IPEndPoint& endPoint);
@@ -50,10 +55,15 @@ public:
 
 private:
     void ConnectAsync();
+    // Reads into the next block (one read in flight: on the socket's strand, or on the lane to resume).
     void RecvAsync();
     void OnRecvComplete(int error, size_t bytes);
-    // The payloads of one receive, one callback each or all in one batch; false once the channel is gone.
-    bool ReadEach(ReadCallbacks& callbacks);
+    // The parse lane: one block's bytes, in the order they were read; the end of the stream after them.
+    void ParseBlock(int block, size_t bytes);
+    void OnRecvEnd(int error);
+    void MakeReceiveSide(TService* service);
+    // The payloads cut so far, one callback each (until the channel is gone) or all in one batch.
+    void ReadEach(ReadCallbacks& callbacks);
     void ReadBatch(ReadCallbacks& callbacks);
     void DeliverBatch(ReadCallbacks& callbacks);
     // Called with isSending set by this thread: hands the queued bytes to the socket.
@@ -69,7 +79,6 @@ private:
     std::unique_ptr<CircularBuffer> recvBuffer;
     std::unique_ptr<CircularBuffer> sendBuffer;
     std::unique_ptr<MemoryStream> readStream;
-    std::unique_ptr<MemoryStream> recvStream;
     std::unique_ptr<PacketParser> parser;
     std::atomic<bool> isConnected{false};
     std::atomic<bool> m_IsCloseing{false};
@@ -81,6 +90,15 @@ private:
     size_t m_Finished = 0;
     std::vector<PacketParser::Piece> m_Pieces;
     std::array<platform::net::TcpSocket::ConstBuffer, platform::net::TcpSocket::kMaxGather> m_Gather{};
+
+    // Blocks are filled and freed in turn, so the next one is free whenever fewer than all are on the lane.
+    static constexpr int kRecvBlocks = 3;
+    alignas(64) std::array<std::unique_ptr<MemoryStream>, kRecvBlocks> m_RecvBlocks;
+    std::unique_ptr<platform::net::IoLane> m_ParseLane;
+    int m_NextBlock = 0;            // the read in flight's (handed over with the read)
+    SpinLock m_BlockLock;           // guards the two below
+    int m_OnLane = 0;               // blocks handed to the lane and not yet given back
+    bool m_ReadPaused = false;      // no read in flight: the lane starts the next when it frees a block
 
     alignas(64) ByteVector m_BatchBytes;  // the owner may take it with the batch; a new one grows here then
     std::vector<PayloadRef> m_Batch;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "framework/net/MessageError.h"
@@ -56,10 +58,14 @@ public:
     }
     IPEndPoint Address() const { return m_Listener->Local(); }
     bool Accepted() const { return Socket() != nullptr; }
-    void Send(std::vector<uint8_t> bytes) {
+    // `sent`, when given, is set once every byte is handed to the system.
+    void Send(std::vector<uint8_t> bytes, std::shared_ptr<std::atomic<bool>> sent = nullptr) {
         auto data = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
-        Socket()->AsyncSendAll(data->data(), data->size(), [data](int, size_t) {});
+        Socket()->AsyncSendAll(data->data(), data->size(), [data, sent](int error, size_t) {
+            if (sent && error == 0) *sent = true;
+        });
     }
+    void Close() { Socket()->Close(); }
     std::vector<uint8_t> Received() const {
         std::lock_guard lock(m_State->mutex);
         return m_State->received;
@@ -218,6 +224,54 @@ TEST_F(TChannelTest, ALongRunOfSendsArrivesIntact) {
     ASSERT_EQ(payloads.size(), kCount);
     for (size_t n = 0; n < kCount; ++n) ASSERT_EQ(payloads[n], PayloadOf(n, 1 + (n * 577) % 1500)) << n;
     EXPECT_EQ(channel->PendingSend(), 0);
+}
+
+// An owner that holds up delivery (here: its first call waits until the peer has sent far more than the
+// channel reads ahead) makes the reads wait; afterwards every packet arrives once and in order, and the
+// peer's close is reported only behind them.
+TEST_F(TChannelTest, AHeldUpOwnerPausesTheReadsAndLosesNothing) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto record = state;
+    channel = std::static_pointer_cast<TChannel>(service.ConnectChannel(peer.Address()));
+    channel->SetReadBatchCallback([record, release, held](AChannel&, const PayloadRef* payloads, size_t count, ByteVector&) {
+        if (!held->exchange(true)) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!*release && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        }
+        std::lock_guard lock(record->mutex);
+        for (size_t i = 0; i < count; ++i) record->payloads.emplace_back(payloads[i].data, payloads[i].data + payloads[i].size);
+    });
+    channel->SetErrorCallback([record](AChannel&, int code) {
+        std::lock_guard lock(record->mutex);
+        record->errors.push_back(code);
+        record->calls.push_back(record->payloads.size());  // how many had arrived when the end was reported
+    });
+    channel->Start();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return channel->IsConnect() && peer.Accepted(); }));
+
+    constexpr size_t kCount = 1500;  // about 2 MiB: many times what the channel reads ahead
+    std::vector<uint8_t> wire;
+    for (size_t n = 0; n < kCount; ++n) {
+        auto framed = Framed(PayloadOf(n, 1400));
+        wire.insert(wire.end(), framed.begin(), framed.end());
+    }
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    peer.Send(std::move(wire), sent);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return held->load(); }));
+    nettest::PumpUntil([&] { return sent->load(); }, 3);  // the system may hold less; the reads wait either way
+    *release = true;
+    ASSERT_TRUE(nettest::PumpUntil([&] { return sent->load(); }, 20));
+    peer.Close();
+    ASSERT_TRUE(nettest::PumpUntil([&] {
+        std::lock_guard lock(record->mutex);
+        return !record->errors.empty();
+    }, 20));
+    std::lock_guard lock(record->mutex);
+    ASSERT_EQ(record->payloads.size(), kCount);
+    for (size_t n = 0; n < kCount; ++n) ASSERT_EQ(record->payloads[n], PayloadOf(n, 1400)) << n;
+    EXPECT_EQ(record->errors, std::vector<int>{MessageError::RemoteShut});
+    EXPECT_EQ(record->calls, std::vector<size_t>{kCount}) << "the end comes behind the data";
 }
 
 TEST_F(TChannelTest, CloseSendsWhatIsQueuedBeforeTheChannelGoes) {
