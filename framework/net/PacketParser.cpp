@@ -39,6 +39,12 @@ void AppendPacket(CircularBuffer& send, PacketParser::HeadInfo& info, size_t len
     const size_t packet = length + Wire::kInfoSize;
     uint8_t* out = send.TailSpan(packet);
     const bool direct = out != nullptr;
+#if defined(__x86_64__)
+    if (direct) {
+        asm volatile("prefetchw %0" ::"m"(*(out + 512)));
+        asm volatile("prefetchw %0" ::"m"(*(out + 576)));
+    }
+#endif
     thread_local std::vector<uint8_t> scratch;
     if (!direct) {
         if (scratch.size() < packet) scratch.resize(packet);
