@@ -422,8 +422,9 @@ void MutilSession::Send(const OutMessage& message) {
 }
 
 void MutilSession::SendInfoEx(Outgoing& message) {
-    // One clock reading for the stamp, the sort and the connections' timers.
-    const int64_t ms = TimeHelper::Now(TimeHelper::MS2T);
+    // One clock reading for the stamp (whole seconds), the sort and the connections' timers (seconds long):
+    // the coarse clock is fine for all three.
+    const int64_t ms = TimeHelper::CoarseNow(TimeHelper::MS2T);
     const double now = static_cast<double>(ms - _opentime) / 1000.0;
     MessagePacker::Header& header = message.header;
     header.nIndex = m_nIndexSend++;

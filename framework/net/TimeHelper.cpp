@@ -2,6 +2,7 @@
 #include "framework/net/TimeHelper.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace TavoBasic::Net {
 
@@ -11,6 +12,16 @@ int64_t TimeHelper::ClientNow(int64_t divisor) {
                          std::chrono::system_clock::now().time_since_epoch()).count() / 100;
     int64_t ticks = since1970;  // (UTC ticks - epoch)
     return ticks / divisor;
+}
+
+int64_t TimeHelper::CoarseNow(int64_t divisor) {
+    if (divisor == 0) return 0;
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0)
+        return (static_cast<int64_t>(now.tv_sec) * S2T + now.tv_nsec / 100) / divisor;
+#endif
+    return ClientNow(divisor);
 }
 
 }  // namespace TavoBasic::Net

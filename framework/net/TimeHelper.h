@@ -15,6 +15,9 @@ public:
     // (now in ticks - epoch) / divisor; 0 for divisor 0.
     static int64_t ClientNow(int64_t divisor);
     static int64_t Now(int64_t divisor) { return ClientNow(divisor); }
+    // The same, read from the clock the system keeps at its tick (a few milliseconds coarse, much cheaper to
+    // read): for stamps and timers on paths taken once per message.
+    static int64_t CoarseNow(int64_t divisor);
 };
 
 }  // namespace TavoBasic::Net
