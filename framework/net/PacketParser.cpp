@@ -2,6 +2,7 @@
 #include "framework/net/PacketParser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +30,17 @@ bool PacketParser::SendHandle(const uint8_t* payload, size_t length) { return Se
 
 namespace {
 
+// The send buffer's lines a few packets ahead were last touched by the socket's side: asking for them with
+// write intent now means writing them later does not wait for them. A hint only: any address will do.
+inline void PrefetchAhead(const uint8_t* at) {
+#if defined(__x86_64__)
+    const auto ahead = reinterpret_cast<std::uintptr_t>(at) + 512;
+    asm volatile("prefetchw (%0)\n\tprefetchw 64(%0)" ::"r"(ahead));
+#else
+    (void)at;
+#endif
+}
+
 // Appends one packet of `length` payload bytes to `send`: framed in place at the end of the buffer when it
 // fits there, else through a scratch buffer. fill(payload) writes the payload and returns the sum its check
 // byte must cancel; the header, and the copy kept in `info`, are written here.
@@ -39,12 +51,7 @@ void AppendPacket(CircularBuffer& send, PacketParser::HeadInfo& info, size_t len
     const size_t packet = length + Wire::kInfoSize;
     uint8_t* out = send.TailSpan(packet);
     const bool direct = out != nullptr;
-#if defined(__x86_64__)
-    if (direct) {
-        asm volatile("prefetchw %0" ::"m"(*(out + 512)));
-        asm volatile("prefetchw %0" ::"m"(*(out + 576)));
-    }
-#endif
+    if (direct) PrefetchAhead(out);
     thread_local std::vector<uint8_t> scratch;
     if (!direct) {
         if (scratch.size() < packet) scratch.resize(packet);
