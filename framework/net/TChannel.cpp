@@ -20,6 +20,9 @@ namespace {
 // One receive takes up to four times the protocol's receive buffer: on a busy link each receive costs a
 // system call and its acknowledgements, so fewer, larger ones carry more messages per call.
 constexpr size_t kReceiveSize = 4 * Wire::kSocketBuffer;
+// Receives at least this long go to the parse lane (when the link is busy); shorter ones are cut at once
+// unless the lane still has blocks to cut.
+constexpr size_t kHandOverBytes = Wire::kSocketBuffer;
 }  // namespace
 
 void TChannel::MakeReceiveSide(TService* service) {
@@ -113,13 +116,25 @@ void TChannel::OnRecvComplete(int error, size_t bytes) {
         return;
     }
     const int block = m_NextBlock;
-    m_NextBlock = (m_NextBlock + 1) % kRecvBlocks;
+    bool here = false;
     bool readOn = false;
     {
         std::lock_guard lock(m_BlockLock);
-        readOn = ++m_OnLane < kRecvBlocks;
-        m_ReadPaused = !readOn;
+        // A short receive with nothing before it on the lane is cut where it was read: handing it over
+        // would only add a wake-up to every message's way when few are in flight.
+        here = m_OnLaneUncut == 0 && bytes < kHandOverBytes;
+        if (!here) {
+            ++m_OnLaneUncut;
+            readOn = ++m_OnLane < kRecvBlocks;
+            m_ReadPaused = !readOn;
+        }
     }
+    if (here) {
+        if (Take(block, bytes)) Cut();
+        if (!IsDisposed()) RecvAsync();
+        return;
+    }
+    m_NextBlock = (m_NextBlock + 1) % kRecvBlocks;
     m_ParseLane->Post([self, block, bytes] { self->ParseBlock(block, bytes); });
     if (readOn) RecvAsync();
 }
@@ -130,21 +145,32 @@ void TChannel::OnRecvEnd(int error) {
 }
 
 void TChannel::ParseBlock(int block, size_t bytes) {
-    if (IsDisposed() || IsCloseing()) return;
+    if (!IsDisposed() && !IsCloseing() && Take(block, bytes)) {
+        bool resume = false;
+        {
+            std::lock_guard lock(m_BlockLock);
+            --m_OnLane;
+            resume = std::exchange(m_ReadPaused, false);
+        }
+        if (resume) RecvAsync();
+        Cut();
+    }
+    std::lock_guard lock(m_BlockLock);
+    --m_OnLaneUncut;
+}
+
+bool TChannel::Take(int block, size_t bytes) {
     try {
         recvBuffer->Write(m_RecvBlocks[block]->GetBuffer(), 0, bytes);
+        return true;
     } catch (const std::exception& e) {
         XDebug::LogError(e.what(), LogHelper::Net);
         OnError(MessageError::DataParser);
-        return;
+        return false;
     }
-    bool resume = false;
-    {
-        std::lock_guard lock(m_BlockLock);
-        --m_OnLane;
-        resume = std::exchange(m_ReadPaused, false);
-    }
-    if (resume) RecvAsync();
+}
+
+void TChannel::Cut() {
     try {
         ReadCallbacks callbacks = TakeReadCallbacks();
         if (callbacks.read && *callbacks.read)

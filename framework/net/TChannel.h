@@ -22,11 +22,12 @@ namespace TavoBasic::Net {
 // strand; StartSend from the network thread or a completion. The send lock guards sendBuffer and isSending;
 // one send is in flight at a time, driven by whoever set isSending, which also substitutes the payloads
 // queued since the last write: that work stays off the sending thread.
-// Receiving is two stages. The socket's strand reads into one of a few blocks and hands each filled block,
-// in order, to the channel's parse lane, reading on into the next block while that one is cut; the lane
-// cuts the packets, restores them and delivers them (the read and callbacks), then gives the block back.
-// When every block waits on the lane, the socket's reads pause until the lane frees one. The receive side
-// (recvBuffer, the parser, the batch) is touched only on the lane.
+// Receiving is two stages on a busy link. The socket's strand reads into one of a few blocks and hands each
+// long receive, in order, to the channel's parse lane, reading on into the next block while that one is
+// cut; the lane cuts the packets, restores them and delivers them (the read and callbacks). When every block
+// waits on the lane, the socket's reads pause until the lane frees one. A short receive while the lane has
+// nothing left to cut is cut on the socket's strand at once. Either way one stage at a time touches the
+// receive side (recvBuffer, the parser, the batch), in the order the bytes came.
 class TChannel : public AChannel {
 public:
     TChannel(TService* service, const IPEndPoint& endPoint);
@@ -61,6 +62,10 @@ private:
     // The parse lane: one block's bytes, in the order they were read; the end of the stream after them.
     void ParseBlock(int block, size_t bytes);
     void OnRecvEnd(int error);
+    // A block's bytes into recvBuffer (false when they did not fit: the channel ends); then the packets
+    // they complete cut, restored and delivered.
+    bool Take(int block, size_t bytes);
+    void Cut();
     void MakeReceiveSide(TService* service);
     // The payloads cut so far, one callback each (until the channel is gone) or all in one batch.
     void ReadEach(ReadCallbacks& callbacks);
@@ -96,8 +101,9 @@ private:
     alignas(64) std::array<std::unique_ptr<MemoryStream>, kRecvBlocks> m_RecvBlocks;
     std::unique_ptr<platform::net::IoLane> m_ParseLane;
     int m_NextBlock = 0;            // the read in flight's (handed over with the read)
-    SpinLock m_BlockLock;           // guards the two below
+    SpinLock m_BlockLock;           // guards the three below
     int m_OnLane = 0;               // blocks handed to the lane and not yet given back
+    int m_OnLaneUncut = 0;          // blocks handed to the lane whose packets are not yet all delivered
     bool m_ReadPaused = false;      // no read in flight: the lane starts the next when it frees a block
 
     alignas(64) ByteVector m_BatchBytes;  // the owner may take it with the batch; a new one grows here then
