@@ -18,6 +18,7 @@
 
 #include "app/salon-content/AtomicFile.h"
 #include "app/salon-content/PixelSync.h"
+#include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
 using content_tool::AtomicFile;
@@ -111,20 +112,11 @@ class GenerateKillTest : public AtomicFileTest {
 protected:
     void SetUp() override {
         AtomicFileTest::SetUp();
-        tool = ToolPath();
+        tool = salon::test::ToolPath("salon-content");
         if (tool.empty()) GTEST_SKIP() << "salon-content not built";
         const char* fromEnvironment = std::getenv("SALON_TEST_CONTENT");
         const fs::path shipped = fromEnvironment && *fromEnvironment ? fromEnvironment : SALON_SOURCE_CONTENT;
         for (const char* folder : {"Config", "Texture"}) fs::copy(shipped / folder, root / folder, fs::copy_options::recursive);
-    }
-    static std::string ToolPath() {
-        if (const char* dir = std::getenv("SALON_BUILD_DIR"); dir && fs::exists(std::string(dir) + "/bin/salon-content"))
-            return std::string(dir) + "/bin/salon-content";
-        std::error_code ec;
-        for (auto at = fs::read_symlink("/proc/self/exe", ec).parent_path(); !ec && !at.empty() && at != at.root_path();
-             at = at.parent_path())
-            if (fs::exists(at / "bin" / "salon-content")) return (at / "bin" / "salon-content").string();
-        return {};
     }
     // Starts generate, sends `signal` after `delay` (unless it ended first); returns its exit status.
     int RunAndStop(std::chrono::microseconds delay, int signal, pid_t* ran = nullptr) {

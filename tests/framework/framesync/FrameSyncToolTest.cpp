@@ -20,18 +20,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "tests/support/Process.h"
 
-// build/bin/framesync: from SALON_BUILD_DIR when set, else from the folders above this test program.
-std::string ToolPath() {
-    if (const char* dir = std::getenv("SALON_BUILD_DIR")) return std::string(dir) + "/bin/framesync";
-    std::error_code error;
-    auto dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "bin" / "framesync")) return (dir / "bin" / "framesync").string();
-    }
-    return "framesync";
-}
+namespace {
 
 // A child process whose standard output is read line by line, with a time limit.
 class Tool {
@@ -47,7 +38,7 @@ public:
             dup2(err, 2);
             close(out[0]);
             std::vector<char*> argv;
-            std::string path = ToolPath();
+            std::string path = salon::test::ToolPath("framesync");
             argv.push_back(path.data());
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
