@@ -116,21 +116,24 @@ FileKind Inspect(const std::string& path, std::string& why) {
 
 }  // namespace
 
+void KeyValueStore::ReportOpenFailure(const std::string& path, const std::string& why, std::string* error) {
+    const std::string message = "cannot open the store '" + path + "': " + why;
+    // A caller that asks for the error reports it in its own words; otherwise the log says it.
+    if (error)
+        *error = message;
+    else
+        Log::Error(message + "; going on without saved data");
+}
+
 bool KeyValueStore::Open(const std::string& path, std::string* error) {
     Close();
-    std::string message;
     auto fail = [&](const std::string& why) {
-        message = "cannot open the store '" + path + "': " + why;
         FinalizeStatements();
         if (m_Db) sqlite3_close_v2(m_Db);
         m_Db = nullptr;
         m_Values.clear();
         m_Path.clear();
-        // A caller that asks for the error reports it in its own words; otherwise the log says it.
-        if (error)
-            *error = message;
-        else
-            Log::Error(message + "; going on without saved data");
+        ReportOpenFailure(path, why, error);
         return false;
     };
 

@@ -43,6 +43,9 @@ public:
     // false; the reason, naming the file, goes to *error when given (the caller reports it), else to
     // the log as an error.
     bool Open(const std::string& path, std::string* error = nullptr);
+    // How Open reports a store at `path` that cannot be opened `why`: to *error when given, else to the
+    // log. For an owner that fails before it gets to Open (its folder cannot be made).
+    static void ReportOpenFailure(const std::string& path, const std::string& why, std::string* error);
     // Closes the file; the store is then empty and in memory.
     void Close();
     bool IsPersistent() const { return m_Db != nullptr; }

@@ -2,7 +2,6 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/files/Paths.h"
-#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -17,11 +16,7 @@ bool Prefs::Open(const std::string& dir, std::string* error) {
     std::string folderError;
     if (!Paths::CreateDirectories(folder, &folderError)) {
         Store().Close();
-        std::string message = "cannot open the store '" + path + "': " + folderError;
-        if (error)
-            *error = message;
-        else
-            Log::Error(message + "; going on without saved data");
+        KeyValueStore::ReportOpenFailure(path, folderError, error);
         return false;
     }
     return Store().Open(path, error);
