@@ -25,33 +25,29 @@ constexpr size_t kReceiveSize = 4 * Wire::kSocketBuffer;
 constexpr size_t kHandOverBytes = Wire::kSocketBuffer;
 }  // namespace
 
-void TChannel::MakeReceiveSide(TService* service) {
+void TChannel::MakeBuffers(TService* service) {
+    recvBuffer = MessageResPool::CreatCBuffer();
+    sendBuffer = MessageResPool::CreatCBuffer();
+    readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
     for (auto& block : m_RecvBlocks) {
         block = MessageResPool::CreatMemoryStream("message", kReceiveSize);
         block->SetLength(kReceiveSize);
     }
     m_ParseLane = std::make_unique<platform::net::IoLane>(service->Io());
+    parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
 }
 
 TChannel::TChannel(TService* service, const IPEndPoint& endPoint)
     : AChannel(service, ChannelType::Connect), m_Table(service->SharedTable()) {
     RemoteAddress = endPoint;
     socket = platform::net::TcpSocket::Create(service->Io());
-    recvBuffer = MessageResPool::CreatCBuffer();
-    sendBuffer = MessageResPool::CreatCBuffer();
-    readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    MakeReceiveSide(service);
-    parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
+    MakeBuffers(service);
 }
 
 TChannel::TChannel(TService* service, std::shared_ptr<platform::net::TcpSocket> connected)
     : AChannel(service, ChannelType::Accept), m_Table(service->SharedTable()), socket(std::move(connected)) {
     RemoteAddress = socket->Remote();
-    recvBuffer = MessageResPool::CreatCBuffer();
-    sendBuffer = MessageResPool::CreatCBuffer();
-    readStream = MessageResPool::CreatMemoryStream("message", Wire::kMaxPacket);
-    MakeReceiveSide(service);
-    parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
+    MakeBuffers(service);
     isConnected = true;
 }
 

@@ -66,7 +66,8 @@ private:
     // they complete cut, restored and delivered.
     bool Take(int block, size_t bytes);
     void Cut();
-    void MakeReceiveSide(TService* service);
+    // Both constructors: the pooled buffers, the receive blocks, the parse lane and the parser over them.
+    void MakeBuffers(TService* service);
     // The payloads cut so far, one callback each (until the channel is gone) or all in one batch.
     void ReadEach(ReadCallbacks& callbacks);
     void ReadBatch(ReadCallbacks& callbacks);
