@@ -136,24 +136,6 @@ __attribute__((target("avx2"))) uint8_t Avx2(const LookupRows& table, const uint
     return static_cast<uint8_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
 }
 
-__attribute__((target("avx2"))) uint8_t CopySumAvx2(const uint8_t* src, uint8_t* dst, size_t size) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i sums = zero;
-    size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        __m256i x = Load(src + i);
-        Store(dst + i, x);
-        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(x, zero));
-    }
-    __m128i h = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    uint32_t sum = static_cast<uint32_t>(_mm_cvtsi128_si32(h) + _mm_extract_epi16(h, 4));
-    for (; i < size; ++i) {
-        dst[i] = src[i];
-        sum += src[i];
-    }
-    return static_cast<uint8_t>(sum);
-}
-
 #define SALON_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // Every byte of the 64 in `x` looked up in the table held in t0..t3 (64 entries each).
@@ -195,6 +177,27 @@ SALON_AVX512 uint8_t Avx512(const std::array<uint8_t, 256>& table, const uint8_t
     return static_cast<uint8_t>(sum);
 }
 
+// Two pieces (a header and a body, together at most 64 bytes) substituted into `dst` back to back in one
+// vector: each piece is read with a masked load straight into its place in the register, so nothing is
+// joined in memory first.
+SALON_AVX512 uint8_t Avx512Joined(const std::array<uint8_t, 256>& table, const uint8_t* head, size_t headSize,
+                                  const uint8_t* body, size_t bodySize, uint8_t* dst) {
+    const __mmask64 headMask = headSize == 0 ? 0 : ~0ULL >> (64 - headSize);
+    const size_t size = headSize + bodySize;
+    const __mmask64 allMask = size == 0 ? 0 : ~0ULL >> (64 - size);
+    const __mmask64 bodyMask = allMask & ~headMask;
+    // Lanes below headSize are masked off, so the body's bytes are read from `body` on: nothing before it.
+    const __m512i x = _mm512_mask_loadu_epi8(_mm512_maskz_loadu_epi8(headMask, head), bodyMask, bodySize > 0 ? body - headSize : head);
+    const __m512i y = Lookup64(_mm512_loadu_si512(table.data()), _mm512_loadu_si512(table.data() + 64),
+                               _mm512_loadu_si512(table.data() + 128), _mm512_loadu_si512(table.data() + 192), x);
+    _mm512_mask_storeu_epi8(dst, allMask, y);
+    alignas(64) uint64_t lanes[8];  // summed through memory, as above
+    _mm512_store_si512(lanes, _mm512_sad_epu8(x, _mm512_setzero_si512()));
+    uint64_t sum = 0;
+    for (uint64_t lane : lanes) sum += lane;
+    return static_cast<uint8_t>(sum);
+}
+
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();  // may run before the library's own constructor
     return __builtin_cpu_supports("avx2") != 0;
@@ -223,24 +226,21 @@ uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size) {
     return Portable(Wire::g_RecvByteMap, src, dst, size, true);
 }
 
-uint8_t CopySum(const uint8_t* src, uint8_t* dst, size_t size) {
-#ifdef SALON_X86
-    if (kHasAvx2) return CopySumAvx2(src, dst, size);
-#endif
-    uint32_t sum = 0;
-    for (size_t i = 0; i < size; ++i) {
-        dst[i] = src[i];
-        sum += src[i];
-    }
-    return static_cast<uint8_t>(sum);
-}
-
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 #ifdef SALON_X86
     if (kHasAvx512) return Avx512(Wire::g_SendByteMap, src, dst, size, false);
     if (kHasAvx2) return Avx2(kSendRows, src, dst, size, false);
 #endif
     return Portable(Wire::g_SendByteMap, src, dst, size, false);
+}
+
+uint8_t MapCopyJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize, uint8_t* dst) {
+#ifdef SALON_X86
+    if (kHasAvx512 && headSize + bodySize <= 64) return Avx512Joined(Wire::g_SendByteMap, head, headSize, body, bodySize, dst);
+#endif
+    uint8_t sum = headSize > 0 ? MapCopy(head, dst, headSize) : 0;
+    if (bodySize > 0) sum = static_cast<uint8_t>(sum + MapCopy(body, dst + headSize, bodySize));
+    return sum;
 }
 
 uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size) {

@@ -15,10 +15,10 @@ uint8_t Unmap(uint8_t* data, size_t size);
 // Map() from `src` into `dst` (they may be the same buffer), saving the separate copy when framing.
 uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size);
 uint8_t UnmapCopy(const uint8_t* src, uint8_t* dst, size_t size);
+// MapCopy() of `head` then `body` into `dst` back to back (a packet's command header and its body); returns
+// the sum of both.
+uint8_t MapCopyJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize, uint8_t* dst);
 uint8_t MapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
-// Copies `size` bytes and returns their 8-bit sum (the check byte of a payload queued now and substituted
-// later, in place, by Map()).
-uint8_t CopySum(const uint8_t* src, uint8_t* dst, size_t size);
 uint8_t UnmapCopyPortable(const uint8_t* src, uint8_t* dst, size_t size);
 
 uint8_t MapPortable(uint8_t* data, size_t size);

@@ -73,59 +73,12 @@ void AppendPacket(CircularBuffer& send, PacketParser::HeadInfo& info, size_t len
 }  // namespace
 
 bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
-    // The substitution reads from the caller's bytes (or a small joined copy on the stack) and only writes
-    // the send buffer: its memory was last touched by the sending side of the socket, and reading back what
+    // The substitution reads from the caller's bytes and only writes the send buffer: its memory was last touched by the sending side of the socket, and reading back what
     // was just stored there would wait for it.
     AppendPacket(sendBuffer, sendinfo, headSize + bodySize, [&](uint8_t* payload) {
-        constexpr size_t kJoined = 256;
-        if (headSize + bodySize <= kJoined && headSize > 0 && bodySize > 0) {
-            uint8_t joined[kJoined];
-            std::memcpy(joined, head, headSize);
-            std::memcpy(joined + headSize, body, bodySize);
-            return ByteMapper::MapCopy(joined, payload, headSize + bodySize);
-        }
-        uint8_t sum = 0;
-        if (headSize > 0) sum = ByteMapper::MapCopy(head, payload, headSize);
-        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::MapCopy(body, payload + headSize, bodySize));
-        return sum;
+        return ByteMapper::MapCopyJoined(head, headSize, body, bodySize, payload);
     });
     return true;
-}
-
-void PacketParser::QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
-    AppendPacket(sendBuffer, sendinfo, headSize + bodySize, [&](uint8_t* payload) {
-        uint8_t sum = 0;
-        if (headSize > 0) sum = ByteMapper::CopySum(head, payload, headSize);
-        if (bodySize > 0) sum = static_cast<uint8_t>(sum + ByteMapper::CopySum(body, payload + headSize, bodySize));
-        return sum;
-    });
-}
-
-void PacketParser::FinishQueued(const Piece* pieces, size_t count) {
-    size_t piece = 0;
-    size_t offset = 0;
-    auto skipEmpty = [&] {
-        while (piece < count && offset == pieces[piece].size) {
-            ++piece;
-            offset = 0;
-        }
-        return piece < count;
-    };
-    while (skipEmpty()) {
-        // The header may be split over pieces too.
-        uint8_t head[Wire::kInfoSize];
-        for (size_t k = 0; k < Wire::kInfoSize; ++k) {
-            if (!skipEmpty()) return;
-            head[k] = pieces[piece].data[offset++];
-        }
-        size_t payload = Wire::ReadU16(head + Wire::kSizeOffset) - Wire::kInfoSize;
-        while (payload > 0 && skipEmpty()) {
-            const size_t n = std::min(payload, pieces[piece].size - offset);
-            ByteMapper::Map(pieces[piece].data + offset, n);
-            offset += n;
-            payload -= n;
-        }
-    }
 }
 
 bool PacketParser::PayloadReady() {

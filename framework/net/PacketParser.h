@@ -33,17 +33,6 @@ public:
     // One payload made of `head` followed by `body`.
     bool SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize);
 
-    // SendHandle in two steps, for a channel whose sending thread is not the one that writes the socket:
-    // QueueHandle appends the packet with its final header (the check byte sums the payload as it is) but
-    // leaves the payload bytes unsubstituted; FinishQueued substitutes them in place later, on the writing
-    // side, just before they go out. The bytes on the wire are the ones SendHandle gives.
-    void QueueHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize);
-    struct Piece {
-        uint8_t* data = nullptr;
-        size_t size = 0;
-    };
-    // `pieces` hold whole packets made by QueueHandle, in order, split anywhere.
-    static void FinishQueued(const Piece* pieces, size_t count);
     // True when a checked payload is ready (GetPacket). Throws "recv packet size error" on a size below 4.
     bool RecvHandle();
     // The payload; valid until the next RecvHandle.

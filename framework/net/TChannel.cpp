@@ -248,7 +248,7 @@ void TChannel::Send(const uint8_t* head, size_t headSize, const uint8_t* body, s
     {
         std::lock_guard lock(m_SendMutex);
         if (m_IsCloseing) return;
-        parser->QueueHandle(head, headSize, body, bodySize);
+        parser->SendHandle(head, headSize, body, bodySize);
         // With a send in flight its completion takes these bytes along; an idle connected channel starts one
         // now; a channel still connecting sends once it is connected.
         if (!isConnected) {
@@ -283,24 +283,12 @@ void TChannel::StartSend() {
 }
 
 void TChannel::SendAsync() {
-    // What was queued since the last write is finished first, outside the lock: senders only append
-    // behind it, and only the driver of the write touches it.
-    size_t end = 0;
-    {
-        std::lock_guard lock(m_SendMutex);
-        end = static_cast<size_t>(sendBuffer->Length());
-        m_Pieces.clear();
-        if (end > m_Finished)
-            sendBuffer->VisitQueued(m_Finished, end, SIZE_MAX,
-                                    [&](uint8_t* data, size_t size) { m_Pieces.push_back(PacketParser::Piece{data, size}); });
-    }
-    if (!m_Pieces.empty()) PacketParser::FinishQueued(m_Pieces.data(), m_Pieces.size());
     size_t count = 0;
     bool drainedWhileClosing = false;
     {
         std::lock_guard lock(m_SendMutex);
-        m_Finished = std::max(m_Finished, end);
-        count = sendBuffer->VisitQueued(0, m_Finished, m_Gather.size(), [&](const uint8_t* data, size_t size) {
+        const size_t queued = static_cast<size_t>(sendBuffer->Length());
+        count = sendBuffer->VisitQueued(0, queued, m_Gather.size(), [&](const uint8_t* data, size_t size) {
             m_Gather[count++] = platform::net::TcpSocket::ConstBuffer{data, size};
         });
         if (count == 0) {
@@ -331,7 +319,6 @@ void TChannel::OnSendComplete(int error, size_t bytes) {
     {
         std::lock_guard lock(m_SendMutex);
         sendBuffer->Consume(bytes);
-        m_Finished -= std::min(m_Finished, bytes);
         if (sendBuffer->Length() > 0) {
             more = true;
         } else {

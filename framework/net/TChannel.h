@@ -18,10 +18,10 @@
 
 namespace TavoBasic::Net {
 
-// Threads: Send from any thread (queues under the send lock); receive and send completions on the socket's
-// strand; StartSend from the network thread or a completion. The send lock guards sendBuffer and isSending;
-// one send is in flight at a time, driven by whoever set isSending, which also substitutes the payloads
-// queued since the last write: that work stays off the sending thread.
+// Threads: Send from any thread (frames the packet, substituted, into sendBuffer under the send lock); receive
+// and send completions on the socket's strand; StartSend from the network thread or a completion. The send
+// lock guards sendBuffer and isSending; one send is in flight at a time, driven by whoever set isSending, and
+// it only hands the socket what is queued: the strand's time goes to reading.
 // Receiving is two stages on a busy link. The socket's strand reads into one of a few blocks and hands each
 // long receive, in order, to the channel's parse lane, reading on into the next block while that one is
 // cut; the lane cuts the packets, restores them and delivers them (the read and callbacks). When every block
@@ -91,10 +91,6 @@ private:
 
     alignas(64) mutable SpinLock m_SendMutex;
     bool isSending = false;
-    // Queued bytes, from the front, whose payloads are substituted already (the rest the driver of the
-    // next write finishes first).
-    size_t m_Finished = 0;
-    std::vector<PacketParser::Piece> m_Pieces;
     std::array<platform::net::TcpSocket::ConstBuffer, platform::net::TcpSocket::kMaxGather> m_Gather{};
 
     // Blocks are filled and freed in turn, so the next one is free whenever fewer than all are on the lane.

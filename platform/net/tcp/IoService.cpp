@@ -3,11 +3,49 @@
 
 #include "platform/net/tcp/IoServiceImpl.h"
 
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform::net {
+
+namespace {
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// A completion thread that just finished work looks for more for a short while before it sleeps: on a busy
+// link the next completion or posted piece of work is usually microseconds away, and waking a thread that
+// went to sleep in the kernel costs more than that (tens of microseconds on a loaded or virtual machine), on
+// every hand-off between the socket's strand, the parse lanes and the senders. An idle service sleeps.
+constexpr auto kLookFor = std::chrono::microseconds(50);
+constexpr int kPausesBetweenLooks = 16;
+
+void RunCompletions(asio::io_context& context) {
+    using Clock = std::chrono::steady_clock;
+    auto until = Clock::now() + kLookFor;
+    while (!context.stopped()) {
+        if (context.poll() > 0) {
+            until = Clock::now() + kLookFor;
+            continue;
+        }
+        if (Clock::now() < until) {
+            for (int i = 0; i < kPausesBetweenLooks; ++i) Pause();
+            continue;
+        }
+        context.run_one();  // sleeps until there is work, or the service stops
+        until = Clock::now() + kLookFor;
+    }
+}
+}  // namespace
 
 IoService::IoService(int threads) : m_Impl(std::make_unique<Impl>()) {
     if (threads < 1) threads = 1;
-    for (int i = 0; i < threads; ++i) m_Impl->threads.emplace_back([this] { m_Impl->context.run(); });
+    for (int i = 0; i < threads; ++i) m_Impl->threads.emplace_back([this] { RunCompletions(m_Impl->context); });
 }
 
 IoService::~IoService() {

@@ -221,10 +221,6 @@ TEST(ByteMapper, VectorPathsMatchPortablePathOnEveryByte) {
         EXPECT_EQ(ByteMapper::MapCopy(data.data(), copied.data(), size), ByteMapper::MapPortable(c.data(), size));
         EXPECT_EQ(std::vector<uint8_t>(copied.begin(), copied.begin() + size), c);
         EXPECT_EQ(std::count(copied.begin() + size, copied.end(), 0xEE), 64);
-        std::vector<uint8_t> plain(size);
-        EXPECT_EQ(ByteMapper::CopySum(data.data(), plain.data(), size),
-                  static_cast<uint8_t>(std::accumulate(data.begin(), data.end(), 0u)));
-        EXPECT_EQ(plain, data);
         std::vector<uint8_t> restored(size + 64, 0xEE), viaPortable(size);
         EXPECT_EQ(ByteMapper::UnmapCopy(copied.data(), restored.data(), size),
                   ByteMapper::UnmapCopyPortable(copied.data(), viaPortable.data(), size));
@@ -234,35 +230,23 @@ TEST(ByteMapper, VectorPathsMatchPortablePathOnEveryByte) {
     }
 }
 
-// A packet queued now and substituted later, in whatever pieces the send buffer holds it, is the packet
-// SendHandle makes at once.
-TEST_F(PacketParserTest, QueuedPacketsFinishedInPiecesMatchPacketsFramedAtOnce) {
-    const size_t sizes[] = {0, 1, 11, 12, 60, 61, 5000, 9000};
-    CircularBuffer queuedRecv, queuedSend;
-    MemoryStream queuedStream;
-    PacketParser queued(queuedRecv, queuedSend, queuedStream);
-    for (size_t size : sizes) {
-        std::vector<uint8_t> head(std::min<size_t>(size, 12)), body(size - head.size());
-        std::iota(head.begin(), head.end(), static_cast<uint8_t>(size));
-        std::iota(body.begin(), body.end(), static_cast<uint8_t>(size * 3));
-        parser.SendHandle(head.data(), head.size(), body.data(), body.size());
-        queued.QueueHandle(head.data(), head.size(), body.data(), body.size());
-        EXPECT_EQ(queued.sendinfo.cbCheckCode, parser.sendinfo.cbCheckCode) << size;
-    }
-    ASSERT_EQ(queuedSend.Length(), send.Length());
-    const size_t total = static_cast<size_t>(send.Length());
-    std::vector<uint8_t> expected(total);
-    send.Read(expected.data(), total, 0, total);
-    std::vector<uint8_t> raw(total);
-    queuedSend.Read(raw.data(), total, 0, total);
-    // Pieces of every length from one byte up, and one piece for everything.
-    for (size_t cut : {size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{8192}, total}) {
-        SCOPED_TRACE(cut);
-        auto bytes = raw;
-        std::vector<PacketParser::Piece> pieces;
-        for (size_t at = 0; at < total; at += cut) pieces.push_back({bytes.data() + at, std::min(cut, total - at)});
-        PacketParser::FinishQueued(pieces.data(), pieces.size());
-        EXPECT_EQ(bytes, expected);
+// A command header and its body substituted in one step are the two substituted back to back; nothing past
+// them is written, whichever of the two is empty and whether or not they fit one vector.
+TEST(ByteMapperTest, JoinedCopyIsTheCopyOfBothPiecesBackToBack) {
+    const std::pair<size_t, size_t> cases[] = {{0, 0}, {12, 0}, {0, 48}, {12, 48}, {12, 52}, {1, 63}, {12, 53}, {12, 5000}};
+    for (auto [headSize, bodySize] : cases) {
+        SCOPED_TRACE(testing::Message() << headSize << "+" << bodySize);
+        std::vector<uint8_t> head(headSize), body(bodySize);
+        std::iota(head.begin(), head.end(), static_cast<uint8_t>(headSize * 7));
+        std::iota(body.begin(), body.end(), static_cast<uint8_t>(bodySize * 3 + 1));
+        std::vector<uint8_t> joined = head;
+        joined.insert(joined.end(), body.begin(), body.end());
+        std::vector<uint8_t> expected(joined.size());
+        const uint8_t sum = ByteMapper::MapCopyPortable(joined.data(), expected.data(), joined.size());
+        std::vector<uint8_t> out(joined.size() + 64, 0xEE);
+        EXPECT_EQ(ByteMapper::MapCopyJoined(head.data(), headSize, body.data(), bodySize, out.data()), sum);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + joined.size()), expected);
+        EXPECT_EQ(std::count(out.begin() + joined.size(), out.end(), 0xEE), 64);
     }
 }
 
