@@ -96,13 +96,20 @@ void RunSession(benchmark::State& state, bool multi, int gateways, int sendCount
         state.SkipWithError("connect failed");
         return;
     }
+    // The first messages of a round go out in one loop: its time per message is the sending thread's own
+    // cost of a send (with the whole batch in flight, most of the round's work on this thread).
+    double firstSeconds = 0;
+    int64_t firstCount = 0;
     for (auto _ : state) {
         target += kBatch;
         int64_t first = std::min(state.range(0), kBatch);
+        const auto start = std::chrono::steady_clock::now();
         for (int64_t i = 0; i < first; ++i) {
             ++sent;
             net.SendPacket(body, 200, 2, enSocketType::Game);
         }
+        firstSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        firstCount += first;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (received < target && std::chrono::steady_clock::now() < end) {
             net.OnUpdate();
@@ -114,6 +121,7 @@ void RunSession(benchmark::State& state, bool multi, int gateways, int sendCount
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+    if (firstCount > 0) state.counters["send_ns"] = firstSeconds * 1e9 / static_cast<double>(firstCount);
     net.ClearAll();
     net.OnCLose();
 }

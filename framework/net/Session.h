@@ -128,8 +128,9 @@ protected:
     MessagePacker messagePacker;
     int64_t _opentime;
     // Serializes the session's counters, queues, timers and channel lists between the sending thread, the
-    // network thread and the completion threads. Recursive: handlers of one path call the others.
-    mutable std::recursive_mutex m_Mutex;
+    // network thread and the completion threads. Recursive: handlers of one path call the others. A spin
+    // lock: the sending thread of a multi-gateway session takes it per message, and it is held briefly.
+    mutable RecursiveSpinLock m_Mutex;
     // Serializes the receive side (sequence numbers, the reorder cache, the open batch) between completion
     // threads; taken once per received batch. When both are needed, m_Mutex comes first. On a cache line
     // apart from what the sending thread writes.

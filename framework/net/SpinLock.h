@@ -1,8 +1,10 @@
 // SpinLock: a lock for critical sections of a few dozen instructions that two threads take often (a
-// channel's send buffer: the sending thread per message, the completion thread per write).
+// channel's send buffer: the sending thread per message, the completion thread per write); and its
+// recursive form.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,6 +47,49 @@ private:
     }
 
     std::atomic<bool> m_Locked{false};
+};
+
+// The same lock, taken again by the thread that holds it (each lock needs its unlock): for a session's state,
+// which the sending thread takes per message and whose handlers call one another. A thread knows it holds
+// the lock when it finds itself recorded as the owner; only the owner writes the depth.
+class RecursiveSpinLock {
+public:
+    void lock() noexcept {
+        const std::uintptr_t me = Self();
+        if (m_Owner.load(std::memory_order_relaxed) == me) {
+            ++m_Depth;
+            return;
+        }
+        m_Lock.lock();
+        m_Owner.store(me, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+    bool try_lock() noexcept {
+        const std::uintptr_t me = Self();
+        if (m_Owner.load(std::memory_order_relaxed) == me) {
+            ++m_Depth;
+            return true;
+        }
+        if (!m_Lock.try_lock()) return false;
+        m_Owner.store(me, std::memory_order_relaxed);
+        m_Depth = 1;
+        return true;
+    }
+    void unlock() noexcept {
+        if (--m_Depth > 0) return;
+        m_Owner.store(0, std::memory_order_relaxed);
+        m_Lock.unlock();
+    }
+
+private:
+    static std::uintptr_t Self() noexcept {
+        static thread_local char tag;
+        return reinterpret_cast<std::uintptr_t>(&tag);
+    }
+
+    SpinLock m_Lock;
+    std::atomic<std::uintptr_t> m_Owner{0};
+    unsigned m_Depth = 0;
 };
 
 }  // namespace TavoBasic::Net
