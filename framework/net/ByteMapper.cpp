@@ -187,7 +187,8 @@ SALON_AVX512 uint8_t Avx512Joined(const std::array<uint8_t, 256>& table, const u
     const __mmask64 allMask = size == 0 ? 0 : ~0ULL >> (64 - size);
     const __mmask64 bodyMask = allMask & ~headMask;
     // Lanes below headSize are masked off, so the body's bytes are read from `body` on: nothing before it.
-    const __m512i x = _mm512_mask_loadu_epi8(_mm512_maskz_loadu_epi8(headMask, head), bodyMask, bodySize > 0 ? body - headSize : head);
+    const uint8_t* bodyLanes = bodySize > 0 ? body - headSize : head;
+    const __m512i x = _mm512_mask_loadu_epi8(_mm512_maskz_loadu_epi8(headMask, head), bodyMask, bodyLanes);
     const __m512i y = Lookup64(_mm512_loadu_si512(table.data()), _mm512_loadu_si512(table.data() + 64),
                                _mm512_loadu_si512(table.data() + 128), _mm512_loadu_si512(table.data() + 192), x);
     _mm512_mask_storeu_epi8(dst, allMask, y);
@@ -236,7 +237,8 @@ uint8_t MapCopy(const uint8_t* src, uint8_t* dst, size_t size) {
 
 uint8_t MapCopyJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize, uint8_t* dst) {
 #ifdef SALON_X86
-    if (kHasAvx512 && headSize + bodySize <= 64) return Avx512Joined(Wire::g_SendByteMap, head, headSize, body, bodySize, dst);
+    if (kHasAvx512 && headSize + bodySize <= 64)
+        return Avx512Joined(Wire::g_SendByteMap, head, headSize, body, bodySize, dst);
 #endif
     uint8_t sum = headSize > 0 ? MapCopy(head, dst, headSize) : 0;
     if (bodySize > 0) sum = static_cast<uint8_t>(sum + MapCopy(body, dst + headSize, bodySize));

@@ -73,8 +73,8 @@ void AppendPacket(CircularBuffer& send, PacketParser::HeadInfo& info, size_t len
 }  // namespace
 
 bool PacketParser::SendHandle(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize) {
-    // The substitution reads from the caller's bytes and only writes the send buffer: its memory was last touched by the sending side of the socket, and reading back what
-    // was just stored there would wait for it.
+    // The substitution reads from the caller's bytes and only writes the send buffer: its memory was last
+    // touched by the sending side of the socket, and reading back what was just stored there would wait for it.
     AppendPacket(sendBuffer, sendinfo, headSize + bodySize, [&](uint8_t* payload) {
         return ByteMapper::MapCopyJoined(head, headSize, body, bodySize, payload);
     });

@@ -233,7 +233,8 @@ TEST(ByteMapper, VectorPathsMatchPortablePathOnEveryByte) {
 // A command header and its body substituted in one step are the two substituted back to back; nothing past
 // them is written, whichever of the two is empty and whether or not they fit one vector.
 TEST(ByteMapperTest, JoinedCopyIsTheCopyOfBothPiecesBackToBack) {
-    const std::pair<size_t, size_t> cases[] = {{0, 0}, {12, 0}, {0, 48}, {12, 48}, {12, 52}, {1, 63}, {12, 53}, {12, 5000}};
+    const std::pair<size_t, size_t> cases[] = {{0, 0},  {12, 0}, {0, 48},  {12, 48},
+                                               {12, 52}, {1, 63}, {12, 53}, {12, 5000}};
     for (auto [headSize, bodySize] : cases) {
         SCOPED_TRACE(testing::Message() << headSize << "+" << bodySize);
         std::vector<uint8_t> head(headSize), body(bodySize);
