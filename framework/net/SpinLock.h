@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "platform/thread/CpuPause.h"
 
 namespace TavoBasic::Net {
 
@@ -27,7 +25,7 @@ public:
         do {
             while (m_Locked.load(std::memory_order_relaxed)) {
                 if (++spins < kSpinsBeforeYield)
-                    Pause();
+                    platform::CpuPause();
                 else
                     std::this_thread::yield();
             }
@@ -40,12 +38,6 @@ public:
 
 private:
     static constexpr int kSpinsBeforeYield = 1024;
-    static void Pause() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
-#endif
-    }
-
     std::atomic<bool> m_Locked{false};
 };
 

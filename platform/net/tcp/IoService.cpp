@@ -5,19 +5,11 @@
 
 #include <chrono>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "platform/thread/CpuPause.h"
 
 namespace platform::net {
 
 namespace {
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
-
 // A completion thread that just finished work looks for more for a short while before it sleeps: on a busy
 // link the next completion or posted piece of work is usually microseconds away, and waking a thread that
 // went to sleep in the kernel costs more than that (tens of microseconds on a loaded or virtual machine), on
@@ -34,7 +26,7 @@ void RunCompletions(asio::io_context& context) {
             continue;
         }
         if (Clock::now() < until) {
-            for (int i = 0; i < kPausesBetweenLooks; ++i) Pause();
+            for (int i = 0; i < kPausesBetweenLooks; ++i) CpuPause();
             continue;
         }
         context.run_one();  // sleeps until there is work, or the service stops
